@@ -1,0 +1,97 @@
+# Runs the case CASE of cases.cmake and compares what the program writes,
+# byte for byte, with what the table says:
+#
+#   cmake -DCASE=name -DEXE=path [-DEMULATOR=cmd] -DEOL=LF|CRLF -DWORK=dir -P run.cmake
+
+cmake_minimum_required(VERSION 3.25)
+
+# Appends to file the bytes that the table's escapes \n \r \t \v \f and
+# \xNN stand for.  Straight to the file: a NUL would not survive being
+# handed back to the caller in a variable.
+function(append_unescaped file text)
+    set(named_n 10)
+    set(named_r 13)
+    set(named_t 9)
+    set(named_v 11)
+    set(named_f 12)
+    while(TRUE)
+        string(FIND "${text}" [[\]] at)
+        if(at LESS 0)
+            break()
+        endif()
+        string(SUBSTRING "${text}" 0 ${at} run)
+        math(EXPR at "${at} + 1")
+        string(SUBSTRING "${text}" ${at} -1 text)
+        if(text MATCHES "^x([0-9A-Fa-f][0-9A-Fa-f])")
+            math(EXPR code "0x${CMAKE_MATCH_1}")
+            string(SUBSTRING "${text}" 3 -1 text)
+        elseif(text MATCHES "^[nrtvf]")
+            set(code ${named_${CMAKE_MATCH_0}})
+            string(SUBSTRING "${text}" 1 -1 text)
+        else()
+            message(FATAL_ERROR "case ${CASE}: unknown escape before '${text}'")
+        endif()
+        if(code EQUAL 0)
+            # string(ASCII) refuses 0; a JSON string does not.
+            string(JSON byte GET [=[["\u0000"]]=] 0)
+        else()
+            string(ASCII ${code} byte)
+        endif()
+        file(APPEND "${file}" "${run}${byte}")
+    endwhile()
+    file(APPEND "${file}" "${text}")
+endfunction()
+
+# "3330" -> "33 30 ", for a readable diff.
+function(spaced var hex)
+    string(REGEX REPLACE "(..)" "\\1 " hex "${hex}")
+    set(${var} "${hex}" PARENT_SCOPE)
+endfunction()
+
+function(tiered_case name)
+    if(NOT name STREQUAL CASE)
+        return()
+    endif()
+    set(found TRUE PARENT_SCOPE)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" IN "OUT;ARGS")
+
+    if(EOL STREQUAL CRLF)
+        set(eol [[\r\n]])
+    else()
+        set(eol [[\n]])
+    endif()
+    set(in "${WORK}/${CASE}.in")
+    set(out "${WORK}/${CASE}.out")
+    set(expected "${WORK}/${CASE}.expected")
+    file(WRITE "${in}" "")
+    append_unescaped("${in}" "${arg_IN}")
+    file(WRITE "${expected}" "")
+    foreach(line IN LISTS arg_OUT)
+        append_unescaped("${expected}" "${line}${eol}")
+    endforeach()
+
+    execute_process(
+        COMMAND ${EMULATOR} "${EXE}" ${arg_ARGS}
+        INPUT_FILE "${in}"
+        OUTPUT_FILE "${out}"
+        ERROR_VARIABLE err
+        RESULT_VARIABLE status
+    )
+    file(READ "${out}" got HEX)
+    file(READ "${expected}" want HEX)
+    spaced(got "${got}")
+    spaced(want "${want}")
+    if(NOT got STREQUAL want OR NOT status STREQUAL "0" OR NOT err STREQUAL "")
+        message(FATAL_ERROR
+            "case ${CASE}\n"
+            "  want stdout: ${want}\n"
+            "  got stdout:  ${got}\n"
+            "  status: ${status}\n"
+            "  stderr: ${err}")
+    endif()
+endfunction()
+
+include("${CMAKE_CURRENT_LIST_DIR}/cases.cmake")
+if(NOT found)
+    message(FATAL_ERROR "no case named '${CASE}'")
+endif()
