@@ -2,9 +2,9 @@
 
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <iomanip>
-#include <ostream>
+#include <limits>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -15,11 +15,6 @@ struct tier_case {
     double value;
     bool in_range;
 };
-
-std::ostream& operator<<(std::ostream& os, const tier_case& c)
-{
-    return os << "l = " << c.l;
-}
 
 // Equal as bits: 0.0 and -0.0 differ here, as they do on output.
 std::uint64_t bits(double d)
@@ -61,10 +56,17 @@ TEST_P(tiered_value_test, scales_by_the_tier_factor)
 {
     const tier_case& c = GetParam();
     const scaled s = tiered_value(c.l);
-    EXPECT_EQ(bits(s.value), bits(c.value)) << std::setprecision(17) << "got " << s.value << ", want " << c.value;
+    EXPECT_EQ(bits(s.value), bits(c.value))
+        << std::setprecision(17) << "got " << s.value << ", want " << c.value;
     EXPECT_EQ(s.in_range, c.in_range);
 }
 
-INSTANTIATE_TEST_SUITE_P(table, tiered_value_test, testing::ValuesIn(cases));
+std::string case_name(const testing::TestParamInfo<tier_case>& info)
+{
+    const std::int64_t l = info.param.l;
+    return l < 0 ? "minus_" + std::to_string(-l) : std::to_string(l);
+}
+
+INSTANTIATE_TEST_SUITE_P(table, tiered_value_test, testing::ValuesIn(cases), case_name);
 
 } // namespace
