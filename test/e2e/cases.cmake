@@ -71,6 +71,14 @@ tiered_case(trailing_semi  IN [[25\x3b7]]   OUT 30.00)
 tiered_case(ctrl_z_after   IN [[1\x1A5\n]]  OUT 1.80)
 tiered_case(cr_after       IN [[9\r5\n]]    OUT 16.20)
 
+# Windows reads text: CR LF turns into LF, and Ctrl-Z (1A) ends the input.
+# Either way the answers stay the same.
+tiered_case(ctrl_z_alone   IN [[\x1A]]        OUT 0.00)
+tiered_case(ctrl_z_space   IN [[ \x1A 5\n]]   OUT 0.00)
+tiered_case(ctrl_z_sign    IN [[-\x1A5\n]]    OUT 0.00)
+tiered_case(ctrl_z_before_negative IN [[-3\x1A\n]] OUT ${msg} 0.00)
+tiered_case(crlf_negative  IN [[\r\n-3\r\n]] OUT ${msg} 0.00)
+
 # Leading zeros count for nothing, however many.
 tiered_case(zeros          IN [[007\n]]  OUT 12.60)
 tiered_case(zeros_octal    IN [[010\n]]  OUT 15.00)

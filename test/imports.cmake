@@ -1,0 +1,25 @@
+# Fails unless EXE imports only system DLLs:
+#
+#   cmake -DOBJDUMP=path -DEXE=path -P imports.cmake
+
+cmake_minimum_required(VERSION 3.25)
+
+execute_process(
+    COMMAND "${OBJDUMP}" -p "${EXE}"
+    OUTPUT_VARIABLE dump
+    RESULT_VARIABLE status
+)
+if(NOT status STREQUAL "0")
+    message(FATAL_ERROR "${OBJDUMP} -p ${EXE} failed: ${status}")
+endif()
+string(REGEX MATCHALL "DLL Name: [^\r\n]+" imports "${dump}")
+if(NOT imports)
+    message(FATAL_ERROR "no imports found in ${EXE}")
+endif()
+foreach(line IN LISTS imports)
+    string(REPLACE "DLL Name: " "" dll "${line}")
+    string(TOLOWER "${dll}" dll)
+    if(NOT dll MATCHES "^(kernel32|msvcrt|ucrtbase|api-ms-win-[a-z0-9-]+)\\.dll$")
+        message(FATAL_ERROR "${EXE} imports ${dll}, which Windows does not ship")
+    endif()
+endforeach()
