@@ -1,6 +1,7 @@
-# Fails unless EXE imports only system DLLs:
+# Fails unless EXE runs on a bare system of its platform: a Windows program
+# may import only Windows's own DLLs, an ELF program no shared library.
 #
-#   cmake -DOBJDUMP=path -DEXE=path -P imports.cmake
+#   cmake -DOBJDUMP=path -DEXE=path -P self_contained.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -12,10 +13,13 @@ execute_process(
 if(NOT status STREQUAL "0")
     message(FATAL_ERROR "${OBJDUMP} -p ${EXE} failed: ${status}")
 endif()
-string(REGEX MATCHALL "DLL Name: [^\r\n]+" imports "${dump}")
-if(NOT imports)
-    message(FATAL_ERROR "no imports found in ${EXE}")
+
+string(REGEX MATCHALL "NEEDED +[^\r\n]+" needed "${dump}")
+if(needed)
+    message(FATAL_ERROR "${EXE} needs shared libraries: ${needed}")
 endif()
+
+string(REGEX MATCHALL "DLL Name: [^\r\n]+" imports "${dump}")
 foreach(line IN LISTS imports)
     string(REPLACE "DLL Name: " "" dll "${line}")
     string(TOLOWER "${dll}" dll)
