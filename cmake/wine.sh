@@ -18,7 +18,7 @@ mkdir -p "$prefix" || exit 1
     # Keep one server alive between programs rather than one per program.
     # Whichever program comes first after the server starts also starts
     # Wine's services, which keep its streams open for good; let wineboot,
-    # on /dev/null, be that program.  Neither may hold on to the lock.
+    # on /dev/null, be that program.  Neither inherits the lock.
     if wineserver -p60 </dev/null >/dev/null 2>&1 9>&-; then
         wine wineboot </dev/null >/dev/null 2>&1 9>&-
     fi

@@ -12,13 +12,14 @@
 int main()
 {
 #ifdef SIGPIPE
-    // A reader that went away is one more output failure to shrug off,
-    // not a reason to die with a signal.
+    // The status is 0 whatever becomes of the output, a reader that has
+    // gone away included.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
 
-    // Input that ends before any digit leaves l alone: it stays 0, the
-    // same answer as input without digits.  Overflow saturates.
+    // Extraction stores 0 when no digit comes and saturates on overflow;
+    // input that ends within the leading white space stores nothing, so l
+    // starts at 0 and that input answers as one without digits does.
     std::int32_t l = 0;
     std::cin >> l;
 

@@ -13,10 +13,11 @@ fail() {
     exit 1
 }
 
-# $1: what ran; the rest of the checks read $status, $tmp/err and $tmp/out.
+# expect WHAT [STDOUT]: checks $status, $tmp/err and, if given, $tmp/out.
 expect() {
     [ "$status" -eq 0 ] || fail "$1" "status $status"
     [ ! -s "$tmp/err" ] || fail "$1" "stderr: $(cat "$tmp/err")"
+    [ $# -lt 2 ] && return
     printf "$2" >"$tmp/want"
     cmp -s "$tmp/want" "$tmp/out" || fail "$1" "stdout: $(od -An -c "$tmp/out")"
 }
@@ -30,14 +31,12 @@ stdin_closed)
 stdout_closed)
     echo -1 | "$exe" >&- 2>"$tmp/err"
     status=$?
-    : >"$tmp/out"
-    expect "stdout closed" ''
+    expect "stdout closed"
     ;;
 stdout_full)
     echo -1 | "$exe" >/dev/full 2>"$tmp/err"
     status=$?
-    : >"$tmp/out"
-    expect "stdout on a full device" ''
+    expect "stdout on a full device"
     ;;
 broken_pipe)
     # A FIFO opened for both ends, then for writing, loses its only reader
@@ -47,8 +46,7 @@ broken_pipe)
     echo -1 | "$exe" >&4 2>"$tmp/err"
     status=$?
     exec 4>&-
-    : >"$tmp/out"
-    expect "stdout on a pipe without reader" ''
+    expect "stdout on a pipe without reader"
     ;;
 rest_unread)
     # What follows the number stays in a seekable input for the next reader.
