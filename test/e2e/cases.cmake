@@ -5,6 +5,8 @@
 # IN holds the input bytes; \n \r \t \v \f and \xNN stand for the bytes they
 # name (write a semicolon as \x3b).  OUT lists the output lines, each of
 # which must end with the platform's line end.  ARGS go on the command line.
+# Control bytes are spelled as escapes, so no checkout's line-end conversion
+# can change a case.
 
 set(msg [[\xC7\xEB\xCA\xE4\xC8\xEB\xD5\xFD\xC8\xB7\xB5\xC4 l]]) # "请输入正确的 l" in GBK
 string(REPEAT " " 1048576 mib_of_spaces)
