@@ -4,7 +4,10 @@
 #   wine.sh PREFIX PROGRAM [ARG...]
 #
 # PREFIX is the Wine prefix, made on first use (about 10 s and 700 MB).
-prefix=$1
+case $1 in
+/*) prefix=$1 ;;
+*) prefix=$PWD/$1 ;;
+esac
 shift
 export WINEPREFIX="$prefix"
 export WINEDEBUG=-all
@@ -15,12 +18,21 @@ export WINEDLLOVERRIDES='winedbg.exe=d;mscoree,mshtml='
 mkdir -p "$prefix" || exit 1
 (
     flock 9
-    # Keep one server alive between programs rather than one per program.
-    # Whichever program comes first after the server starts also starts
-    # Wine's services, which keep its streams open for good; let wineboot,
-    # on /dev/null, be that program.  Neither inherits the lock.
+    # Keep one server alive between programs rather than one per program,
+    # and have whoever starts it make the prefix and start Wine's services
+    # with wineboot before any test program runs.  Neither inherits the lock.
     if wineserver -p60 </dev/null >/dev/null 2>&1 9>&-; then
         wine wineboot </dev/null >/dev/null 2>&1 9>&-
     fi
 ) 9>"$prefix/.lock"
-exec wine "$@"
+
+# Wine's services can outlive the program and hold whatever streams they
+# were handed, so hand the program files and copy them out once it has
+# ended: whoever reads this script's own streams then waits for nothing.
+out=$(mktemp) && err=$(mktemp) || exit 1
+trap 'rm -f "$out" "$err"' EXIT
+wine "$@" >"$out" 2>"$err"
+status=$?
+cat "$out"
+cat "$err" >&2
+exit $status
