@@ -11,10 +11,13 @@
 
 int main()
 {
-#ifdef SIGPIPE
     // The status is 0 whatever becomes of the output, a reader that has
-    // gone away included.
+    // gone away or a file-size limit included.
+#ifdef SIGPIPE
     std::signal(SIGPIPE, SIG_IGN);
+#endif
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
 #endif
 
     // Extraction stores 0 when no digit comes and saturates on overflow;
