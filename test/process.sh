@@ -86,11 +86,33 @@ rest_digits)
     printf '30.00\n rest\n' >"$tmp/want"
     rest "rest after the digits"
     ;;
+rest_no_digit)
+    printf 'abc\n' >"$tmp/in"
+    printf '0.00\nabc\n' >"$tmp/want"
+    rest "rest after input with no digit"
+    ;;
+rest_sign)
+    printf -- '-x5\n' >"$tmp/in"
+    printf '0.00\nx5\n' >"$tmp/want"
+    rest "rest after a lone sign"
+    ;;
 rest_overflow)
     # An overflowing number is still read to its last digit.
     printf '99999999999-5\n' >"$tmp/in"
     printf '2147483647.00\n-5\n' >"$tmp/want"
     rest "rest after an overflowing number"
+    ;;
+rest_long_space)
+    # Far more white space than one read takes, and a number across the
+    # end of a block (of 8 KiB, or a byte less).
+    { spaces 24570 && printf -- '-0000000012 rest\n'; } >"$tmp/in"
+    printf '\307\353\312\344\310\353\325\375\310\267\265\304 l\n0.00\n rest\n' >"$tmp/want"
+    rest "rest after a long run of white space"
+    ;;
+rest_at_end)
+    printf '25' >"$tmp/in"
+    printf '30.00\n' >"$tmp/want"
+    rest "input ending inside the number"
     ;;
 *)
     fail "$2" "no such fault"
