@@ -10,10 +10,21 @@ case $1 in
 esac
 shift
 export WINEPREFIX="$prefix"
+# Not even Wine's errors: a new server's first programs report that no
+# display driver could start Wine's desktop, which tiered never needs.
 export WINEDEBUG=-all
 # Without a debugger a crash ends with a failing status, not 0; without Mono
 # and Gecko making a prefix asks for no download.
 export WINEDLLOVERRIDES='winedbg.exe=d;mscoree,mshtml='
+
+# With the address space laid out at random, about one start in 4,000 put
+# a mapping where Wine must reserve its fixed ranges, and Wine gave up
+# ("failed to map the shared user data: c0000018").  Without randomness
+# for Wine the layout is the same every time.
+norandom=
+if setarch -R true 2>/dev/null; then
+    norandom='setarch -R'
+fi
 
 mkdir -p "$prefix" || exit 1
 (
@@ -22,7 +33,7 @@ mkdir -p "$prefix" || exit 1
     # and have whoever starts it make the prefix and start Wine's services
     # with wineboot before any test program runs.  Neither inherits the lock.
     if wineserver -p60 </dev/null >/dev/null 2>&1 9>&-; then
-        wine wineboot </dev/null >/dev/null 2>&1 9>&-
+        $norandom wine wineboot </dev/null >/dev/null 2>&1 9>&-
     fi
 ) 9>"$prefix/.lock"
 
@@ -31,7 +42,7 @@ mkdir -p "$prefix" || exit 1
 # ended: whoever reads this script's own streams then waits for nothing.
 out=$(mktemp) && err=$(mktemp) || exit 1
 trap 'rm -f "$out" "$err"' EXIT
-wine "$@" >"$out" 2>"$err"
+$norandom wine "$@" >"$out" 2>"$err"
 status=$?
 cat "$out"
 cat "$err" >&2
