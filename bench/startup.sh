@@ -1,116 +1,162 @@
 #!/usr/bin/env bash
-# Start-up benchmark: the program's whole cost is one process start and one
-# read.  Measures, in one run and side by side, the release tiered (static,
-# stripped, as packaged), the same sources linked dynamically, and an empty
-# static C program:
-#   - user-space instructions of one run on the input 25 (callgrind: the same
-#     count on a busy machine as on an idle one);
-#   - wall time over many runs (hyperfine -N), as ratios to the empty program;
-#   - time and peak memory on a large input: N MB of spaces, then N MB of
-#     digits, against a quarter of that, to show linear time and flat memory.
+# Benchmark: a run of tiered is one process start and one read.  Measures,
+# side by side and in one run, the release tiered (static, stripped, as
+# packaged) and programs that do the same job:
+#   - floor: std::cin >> int, then std::cout of a double with two decimals,
+#     the least a program on the C++ streams can do;
+#   - C: scanf("%d") and printf("%.2f\n");
+#   - awk: a one-liner;
+#   - an empty static C program, the cost of a process start;
+#   - cat, the limit for reading, on the large input only.
+# For each it gives
+#   - user-space instructions of one run on the input 25 (callgrind: the
+#     same count on a busy machine as on an idle one), under an empty
+#     environment and by the same path name, as glibc's start-up reads both;
+#   - wall time: rounds in which every program runs once, in a fresh random
+#     order, with the ratio to the empty program taken within the round;
+#     the median and the spread (10th to 90th percentile) over the rounds;
+#   - on a large input (N MiB of spaces, then N MiB of digits): time, speed
+#     and peak memory, the median of a few such rounds; awk on a smaller one.
 #
 #   bench/startup.sh [--smoke]
 #
-# --smoke runs everything briefly, to show that the script works.  Needs
-# cmake, a C and C++ compiler, valgrind, hyperfine and GNU time.
+# --smoke runs everything briefly, and fails if tiered takes more than 5%
+# more instructions than the floor program.  Needs cmake, a C and C++
+# compiler, valgrind and awk.
 
 set -euo pipefail
+export LC_ALL=C
 cd "$(dirname "$0")/.."
 
-runs=2000 warmup=100 mb=100
+rounds=1000 mb=100 big_rounds=9
 if [[ ${1-} == --smoke ]]; then
-    runs=20 warmup=2 mb=4
+    rounds=20 mb=4 big_rounds=1
 fi
 
-for tool in cmake cc valgrind hyperfine /usr/bin/time; do
+for tool in cmake cc c++ valgrind awk; do
     command -v "$tool" >/dev/null || {
-        echo "startup.sh: $tool is missing (Debian: cmake gcc valgrind hyperfine time)" >&2
+        echo "startup.sh: $tool is missing (Debian: cmake gcc g++ valgrind mawk)" >&2
         exit 1
     }
 done
 
 out=build/bench
-mkdir -p "$out"
+rm -rf "$out" && mkdir -p "$out/bin" "$out/run"
 {
     cmake --preset release
     cmake --build --preset release
-    cmake --install build/release --prefix "$out/static" --strip
-    cmake -S . -B "$out/dynamic-build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
-    cmake --build "$out/dynamic-build"
-    cmake --install "$out/dynamic-build" --prefix "$out/dynamic" --strip
 } >"$out/build.log"
-printf 'int main(void){return 0;}\n' | cc -O2 -static -s -x c - -o "$out/empty.built"
+
+cat >"$out/floor.cpp" <<'EOF'
+#include <iomanip>
+#include <iostream>
+int main()
+{
+    int l = 0;
+    std::cin >> l;
+    std::cout << std::fixed << std::setprecision(2) << double(l) << '\n';
+}
+EOF
+cat >"$out/scanf.c" <<'EOF'
+#include <stdio.h>
+int main(void)
+{
+    int l = 0;
+    scanf("%d", &l);
+    printf("%.2f\n", (double)l);
+    return 0;
+}
+EOF
+static='-O2 -static -s -Wl,--gc-sections'
+cc -O2 -o "$out/rounds" bench/rounds.c
+printf 'int main(void){return 0;}\n' | cc $static -x c - -o "$out/empty.built"
+c++ $static "$out/floor.cpp" -o "$out/floor.built"
+cc $static "$out/scanf.c" -o "$out/scanf.built"
+printf '#!%s -f\n%s\n' "$(command -v awk)" \
+    '{ l = $1 + 0; printf "%.2f\n", (l < 0 ? 0 : l >= 30 ? l : l >= 20 ? l * 1.2 : l >= 10 ? l * 1.5 : l * 1.8); exit }' \
+    >"$out/awk.built"
+chmod +x "$out/awk.built"
 
 # Copied alike: how a file came to be written changes how many page faults
 # starting it takes.
-names=("empty C program, static" "tiered release, static" "tiered, dynamic linking")
-progs=("$out/empty" "$out/tiered-static" "$out/tiered-dynamic")
-built=("$out/empty.built" "$out/static/bin/tiered" "$out/dynamic/bin/tiered")
-for i in 0 1 2; do
-    rm -f "${progs[i]}"
-    cp "${built[i]}" "${progs[i]}"
+names=(empty tiered floor C awk)
+built=("$out/empty.built" build/release/tiered "$out/floor.built" "$out/scanf.built" "$out/awk.built")
+progs=()
+for i in "${!names[@]}"; do
+    cp "${built[i]}" "$out/bin/${names[i]}"
+    progs+=("$out/bin/${names[i]}")
 done
+cp "$(command -v cat)" "$out/bin/cat"
+
 echo 25 >"$out/25.in"
+answer=$("$out/bin/tiered" <"$out/25.in")
+[[ $answer == 30.00 ]] || { echo "startup.sh: tiered answered '$answer' on 25" >&2; exit 1; }
 
-instructions() {
-    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" <"$out/25.in" 2>&1 >/dev/null |
-        sed -n 's/.*Collected : *\([0-9]*\).*/\1/p'
+instructions() { # program
+    cp "$1" "$out/run/prog"
+    (cd "$out/run" && env -i valgrind --tool=callgrind --callgrind-out-file=/dev/null ./prog <../25.in) \
+        >/dev/null 2>"$out/callgrind.log" || { cat "$out/callgrind.log" >&2; exit 1; }
+    sed -n 's/.*Collected : *\([0-9]*\).*/\1/p' "$out/callgrind.log"
 }
-
-# hyperfine 1.15 runs each command with standard input empty: tiered then
-# answers 0.00, taking the same path through start-up and reading.  The runs
-# come in rounds, each timing all three programs, so that a change in the
-# machine's load hits all of them alike; a ratio is the median of the
-# rounds' ratios of medians.
-rounds=10
-: >"$out/wall.txt"
-for ((r = 0; r < rounds; r++)); do
-    hyperfine -N --style none --warmup "$warmup" --runs $((runs / rounds)) \
-        --export-csv "$out/round.csv" "${progs[@]}" >/dev/null 2>>"$out/hyperfine.log"
-    awk -F, 'NR > 1 { printf "%s ", $4 * 1000 } END { print "" }' "$out/round.csv" >>"$out/wall.txt"
+ir=()
+for p in "${progs[@]}"; do
+    ir+=("$(instructions "$p")")
 done
-median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-wall_ms() { # median of program $1's round medians
-    awk -v i="$1" '{ print $(i + 1) }' "$out/wall.txt" | median
-}
-wall_ratio() { # median over the rounds of program $1's time over the empty program's
-    awk -v i="$1" '{ print $(i + 1) / $1 }' "$out/wall.txt" | median
-}
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
-big() { # $1 MB of spaces, then $1 MB of digits
-    head -c $(($1 << 20)) /dev/zero | tr '\0' ' '
-    head -c $(($1 << 20)) /dev/zero | tr '\0' '7'
-}
-big $((mb / 4)) >"$out/quarter.in"
-big "$mb" >"$out/full.in"
-measure() { # the static tiered on file $1, answering $2: "seconds peak-KiB"
-    local answer
-    answer=$(/usr/bin/time -f '%e %M' -o "$out/time.txt" "${progs[1]}" <"$1")
-    [[ $answer == "$2" ]] || {
-        echo "startup.sh: tiered answered '$answer' on $1" >&2
-        exit 1
-    }
-}
-measure "$out/25.in" 30.00
-read -r _ kib_small <"$out/time.txt"
-measure "$out/quarter.in" 2147483647.00
-read -r t_quarter kib_quarter <"$out/time.txt"
-measure "$out/full.in" 2147483647.00
-read -r t_full kib_full <"$out/time.txt"
+"$out/rounds" "$rounds" "$out/25.in" "${progs[@]}" >"$out/wall.txt"
+
+# quantile Q: the Q-th quantile of the numbers on standard input.
+quantile() { sort -g | awk -v q="$1" '{ v[NR] = $1 } END { i = int(q * (NR - 1) + 1.5); print v[i] }'; }
+wall_us() { awk -v i="$1" '{ print $(2 * i + 1) }' "$out/wall.txt" | quantile 0.5; }
+wall_ratios() { awk -v i="$1" '{ print $(2 * i + 1) / $1 }' "$out/wall.txt"; }
 
 printf 'tiered start-up, %s, %s, %s cores: %s\n' "$(date +%F)" "$(uname -m)" "$(nproc)" \
     "$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)"
-printf '%s runs each in %s rounds; wall time is the median\n\n' "$runs" "$rounds"
-printf '%-26s %13s %7s %11s %7s\n' program instructions ratio "wall (ms)" ratio
-base_ir=$(instructions "${progs[0]}")
-for i in 0 1 2; do
-    ir=$(instructions "${progs[i]}")
-    printf '%-26s %13s %7s %11.3f %7.2f\n' "${names[i]}" "$ir" "$(ratio "$ir" "$base_ir")" \
-        "$(wall_ms "$i")" "$(wall_ratio "$i")"
+printf '%s rounds; wall time and its ratio are medians, the spread the 10th to 90th percentile\n\n' "$rounds"
+printf '%-8s %12s %10s %7s %10s %7s %13s\n' program instructions excess ratio "wall (us)" ratio spread
+for i in "${!names[@]}"; do
+    printf '%-8s %12s %10s %7.2f %10.0f %7.2f %6.2f-%-6.2f\n' "${names[i]}" "${ir[i]}" \
+        $((ir[i] - ir[0])) "$(awk -v a="${ir[i]}" -v b="${ir[0]}" 'BEGIN { print a / b }')" \
+        "$(wall_us "$i")" "$(wall_ratios "$i" | quantile 0.5)" \
+        "$(wall_ratios "$i" | quantile 0.1)" "$(wall_ratios "$i" | quantile 0.9)"
 done
-printf '\n%-26s %13s %7s %11s\n' "large input, static" "MiB" "seconds" "peak KiB"
-printf '%-26s %13s %7s %11s\n' "input 25" 0 - "$kib_small"
-printf '%-26s %13s %7s %11s\n' "spaces, then digits" $((mb / 2)) "$t_quarter" "$kib_quarter"
-printf '%-26s %13s %7s %11s\n' "spaces, then digits" $((mb * 2)) "$t_full" "$kib_full"
-printf '%-26s %13s (4.00 is linear)\n' "time ratio" "$(ratio "$t_full" "$t_quarter")"
+
+# The large input, and the same programs on it.  awk takes time quadratic
+# in the length of a line (0.6 s for 2 x 8 MiB, 3.4 s for 2 x 16 MiB), so
+# it gets 2 x 4 MiB.
+big_input() { # MiB of spaces, then as many of digits
+    head -c $(($1 << 20)) /dev/zero | tr '\0' ' '
+    head -c $(($1 << 20)) /dev/zero | tr '\0' '7'
+}
+awk_mb=$((mb < 4 ? mb : 4))
+big_input "$mb" >"$out/big.in"
+big_input "$awk_mb" >"$out/awk.in"
+answer=$("$out/bin/tiered" <"$out/big.in")
+[[ $answer == 2147483647.00 ]] || { echo "startup.sh: tiered answered '$answer' on the large input" >&2; exit 1; }
+big=(tiered floor C cat)
+"$out/rounds" "$big_rounds" "$out/big.in" "${big[@]/#/$out/bin/}" >"$out/big.txt"
+"$out/rounds" "$big_rounds" "$out/awk.in" "$out/bin/awk" >"$out/awk.txt"
+
+printf '\n%s MiB of spaces, then %s MiB of digits; the median of %s rounds\n\n' "$mb" "$mb" "$big_rounds"
+printf '%-8s %8s %10s %8s %10s %10s\n' program MiB seconds "MB/s" "peak KiB" "/ tiered"
+large_row() { # name, MiB in all, results file, column, [ratio to tiered]
+    local us kib
+    us=$(awk -v i="$4" '{ print $(2 * i + 1) }' "$3" | quantile 0.5)
+    kib=$(awk -v i="$4" '{ print $(2 * i + 2) }' "$3" | quantile 0.5)
+    printf '%-8s %8s %10.3f %8.0f %10s %10s\n' "$1" "$2" "$(awk -v u="$us" 'BEGIN { print u / 1e6 }')" \
+        "$(awk -v u="$us" -v m="$2" 'BEGIN { print m * 1048576 / u }')" "$kib" "${5--}"
+}
+# The time over tiered's, within each round.
+big_ratio() { awk -v i="$1" '{ print $(2 * i + 1) / $1 }' "$out/big.txt" | quantile 0.5; }
+for i in "${!big[@]}"; do
+    large_row "${big[i]}" $((2 * mb)) "$out/big.txt" "$i" "$(printf '%.2f' "$(big_ratio "$i")")"
+done
+large_row awk $((2 * awk_mb)) "$out/awk.txt" 0
+
+# The instruction counts do not change with the machine's load: check them.
+if [[ ${1-} == --smoke ]]; then
+    awk -v t="${ir[1]}" -v f="${ir[2]}" 'BEGIN { exit !(t <= 1.05 * f) }' || {
+        echo "startup.sh: tiered takes ${ir[1]} instructions, more than 5% over the floor's ${ir[2]}" >&2
+        exit 1
+    }
+fi
