@@ -16,7 +16,8 @@
 #     order, with the ratio to the empty program taken within the round;
 #     the median and the spread (10th to 90th percentile) over the rounds;
 #   - on a large input (N MiB of spaces, then N MiB of digits): time, speed
-#     and peak memory, the median of a few such rounds; awk on a smaller one.
+#     and peak memory, the median of a few such rounds (awk on a smaller
+#     one), and the instructions a byte takes, which the load cannot change.
 #
 #   bench/startup.sh [--smoke]
 #
@@ -92,9 +93,9 @@ echo 25 >"$out/25.in"
 answer=$("$out/bin/tiered" <"$out/25.in")
 [[ $answer == 30.00 ]] || { echo "startup.sh: tiered answered '$answer' on 25" >&2; exit 1; }
 
-instructions() { # program
+instructions() { # program [input]
     cp "$1" "$out/run/prog"
-    (cd "$out/run" && env -i valgrind --tool=callgrind --callgrind-out-file=/dev/null ./prog <../25.in) \
+    (cd "$out/run" && env -i valgrind --tool=callgrind --callgrind-out-file=/dev/null ./prog <"../${2-25.in}") \
         >/dev/null 2>"$out/callgrind.log" || { cat "$out/callgrind.log" >&2; exit 1; }
     sed -n 's/.*Collected : *\([0-9]*\).*/\1/p' "$out/callgrind.log"
 }
@@ -131,20 +132,23 @@ big_input() { # MiB of spaces, then as many of digits
 awk_mb=$((mb < 4 ? mb : 4))
 big_input "$mb" >"$out/big.in"
 big_input "$awk_mb" >"$out/awk.in"
+big_input 1 >"$out/mib.in"
 answer=$("$out/bin/tiered" <"$out/big.in")
 [[ $answer == 2147483647.00 ]] || { echo "startup.sh: tiered answered '$answer' on the large input" >&2; exit 1; }
 big=(tiered floor C cat)
 "$out/rounds" "$big_rounds" "$out/big.in" "${big[@]/#/$out/bin/}" >"$out/big.txt"
 "$out/rounds" "$big_rounds" "$out/awk.in" "$out/bin/awk" >"$out/awk.txt"
 
-printf '\n%s MiB of spaces, then %s MiB of digits; the median of %s rounds\n\n' "$mb" "$mb" "$big_rounds"
-printf '%-8s %8s %10s %8s %10s %10s\n' program MiB seconds "MB/s" "peak KiB" "/ tiered"
+printf '\n%s MiB of spaces, then %s MiB of digits; the median of %s rounds;\n' "$mb" "$mb" "$big_rounds"
+printf 'instructions a byte counted on 1 MiB of each\n\n'
+printf '%-8s %8s %10s %8s %10s %10s %10s\n' program MiB seconds "MB/s" "peak KiB" "/ tiered" "instr/byte"
 large_row() { # name, MiB in all, results file, column, [ratio to tiered]
-    local us kib
+    local us kib per_byte
     us=$(awk -v i="$4" '{ print $(2 * i + 1) }' "$3" | quantile 0.5)
     kib=$(awk -v i="$4" '{ print $(2 * i + 2) }' "$3" | quantile 0.5)
-    printf '%-8s %8s %10.3f %8.0f %10s %10s\n' "$1" "$2" "$(awk -v u="$us" 'BEGIN { print u / 1e6 }')" \
-        "$(awk -v u="$us" -v m="$2" 'BEGIN { print m * 1048576 / u }')" "$kib" "${5--}"
+    per_byte=$(awk -v n="$(instructions "$out/bin/$1" mib.in)" 'BEGIN { printf "%.1f", n / 2097152 }')
+    printf '%-8s %8s %10.3f %8.0f %10s %10s %10s\n' "$1" "$2" "$(awk -v u="$us" 'BEGIN { print u / 1e6 }')" \
+        "$(awk -v u="$us" -v m="$2" 'BEGIN { print m * 1048576 / u }')" "$kib" "${5--}" "$per_byte"
 }
 # The time over tiered's, within each round.
 big_ratio() { awk -v i="$1" '{ print $(2 * i + 1) / $1 }' "$out/big.txt" | quantile 0.5; }
