@@ -26,14 +26,28 @@ if setarch -R true 2>/dev/null; then
     norandom='setarch -R'
 fi
 
+# Wine 10 refuses to start without a runtime directory of the user's own,
+# mode 700, which a chroot, a container or a CI job may not provide.
+runtime=${XDG_RUNTIME_DIR-}
+if [ -z "$runtime" ] || [ ! -d "$runtime" ] || [ ! -O "$runtime" ] ||
+    [ "$(stat -c %a "$runtime" 2>/dev/null)" != 700 ]; then
+    export XDG_RUNTIME_DIR="$prefix/.runtime"
+fi
 mkdir -p "$prefix" || exit 1
+if [ "$XDG_RUNTIME_DIR" = "$prefix/.runtime" ]; then
+    mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR" || exit 1
+fi
 (
     flock 9
-    # Keep one server alive between programs rather than one per program,
-    # and have whoever starts it make the prefix and start Wine's services
-    # with wineboot before any test program runs.  Neither inherits the lock.
-    if wineserver -p60 </dev/null >/dev/null 2>&1 9>&-; then
-        $norandom wine wineboot </dev/null >/dev/null 2>&1 9>&-
+    # One server for all the programs, kept alive between them; neither it
+    # nor wineboot inherits the lock.
+    wineserver -p60 </dev/null >/dev/null 2>&1 9>&-
+    # The first caller makes the prefix and starts Wine's services before
+    # any test program runs.  The prefix itself says whether that is done:
+    # a server can outlive a deleted prefix and serve the new one at the
+    # same inode, so who started the server tells nothing.
+    if [ ! -e "$prefix/.booted" ]; then
+        $norandom wine wineboot </dev/null >/dev/null 2>&1 9>&- && : >"$prefix/.booted"
     fi
 ) 9>"$prefix/.lock"
 

@@ -3,13 +3,28 @@
 # nothing to standard error, whatever happens to its streams; and what
 # follows the number in a file stays there for the next reader.
 #
-#   sh process.sh path/to/tiered FAULT
+#   sh process.sh path/to/tiered FAULT [EMULATOR...]
 #
 # Exits 77, CTest's skip code, where the system lacks what FAULT needs.
 
-exe=$1
 tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
+
+# The program as the tests run it: through the emulator, if one is given,
+# by a script that execs it, so that no other process stands between.
+exe=$1 fault=$2
+shift 2
+if [ $# -gt 0 ]; then
+    {
+        printf '#!/bin/sh\nexec'
+        for word in "$@" "$exe"; do
+            printf " '%s'" "$(printf '%s' "$word" | sed "s/'/'\\\\''/g")"
+        done
+        printf ' "$@"\n'
+    } >"$tmp/tiered"
+    chmod +x "$tmp/tiered"
+    exe=$tmp/tiered
+fi
 
 fail() {
     echo "$1: $2" >&2
@@ -40,7 +55,23 @@ spaces() { # $1 spaces
     head -c "$1" /dev/zero | tr '\0' ' '
 }
 
-case $2 in
+# hex: standard input as strace -xx shows bytes.
+hex() {
+    od -An -v -tx1 | tr -d ' \n' | sed 's/../\\x&/g'
+}
+
+# writes INPUT: what the program writes to standard output for INPUT, one
+# line a write call, in hex.
+writes() {
+    printf '%b' "$1" | strace -f -qq -e trace=write -e signal=none -xx -o "$tmp/trace" "$exe" >/dev/null 2>"$tmp/err"
+    status=$?
+    expect "writes for $1"
+    sed -n 's/^[0-9 ]*write(1, "\([^"]*\)".*/\1/p' "$tmp/trace"
+}
+
+msg='\307\353\312\344\310\353\325\375\310\267\265\304 l'
+
+case $fault in
 stdin_closed)
     "$exe" <&- >"$tmp/out" 2>"$tmp/err"
     status=$?
@@ -74,12 +105,38 @@ file_size_limit)
     expect "stdout under a file-size limit of 0"
     ;;
 file_size_limit_partial)
-    # Appending to a file just short of the limit (a block of 512 or 1024
-    # bytes, as the shell counts): the first write is cut short.
-    spaces 1020 >"$tmp/out"
+    # The shell counts the limit in blocks of 512 or 1024 bytes: see how
+    # many one block is, then append to a file 5 bytes short of it, so that
+    # the message's write is cut short after 5 bytes.
+    (ulimit -f 1 && spaces 4096 >"$tmp/probe") 2>/dev/null
+    limit=$(wc -c <"$tmp/probe")
+    [ "$limit" -gt 5 ] || fail "file-size limit" "a block holds $limit bytes"
+    spaces $((limit - 5)) >"$tmp/out"
     (ulimit -f 1 && echo -4 | "$exe" >>"$tmp/out" 2>"$tmp/err")
     status=$?
     expect "stdout reaching a file-size limit"
+    [ "$(wc -c <"$tmp/out")" -eq "$limit" ] || fail "file-size limit" "$(wc -c <"$tmp/out") bytes, not $limit"
+    printf '\307\353\312\344\310' >"$tmp/want"
+    tail -c 5 "$tmp/out" | cmp -s "$tmp/want" - || fail "file-size limit" "no partial write"
+    ;;
+line_writes)
+    # Each line is flushed as it ends: one write a line, the message first.
+    command -v strace >/dev/null && strace -o /dev/null true 2>/dev/null || exit 77
+    want="$(printf "$msg\n" | hex)
+$(printf '0.00\n' | hex)"
+    got=$(writes '-4\n')
+    [ "$got" = "$want" ] || fail "writes for -4" "$got"
+    got=$(writes '25\n')
+    [ "$got" = "$(printf '30.00\n' | hex)" ] || fail "writes for 25" "$got"
+    ;;
+locale_installed)
+    # A locale that the system has, and that writes a comma for the
+    # decimal point and groups thousands, changes nothing either.
+    command -v localedef >/dev/null && [ -f /usr/share/i18n/locales/de_DE ] || exit 77
+    localedef -i de_DE -f UTF-8 "$tmp/de_DE.UTF-8" >/dev/null 2>&1 || exit 77
+    printf '1234567\n' | LOCPATH=$tmp LC_ALL=de_DE.UTF-8 "$exe" >"$tmp/out" 2>"$tmp/err"
+    status=$?
+    expect "an installed locale" '1234567.00\n'
     ;;
 rest_digits)
     printf '25 rest\n' >"$tmp/in"
@@ -106,7 +163,7 @@ rest_long_space)
     # Far more white space than one read takes, and a number across the
     # end of a block (of 8 KiB, or a byte less).
     { spaces 24570 && printf -- '-0000000012 rest\n'; } >"$tmp/in"
-    printf '\307\353\312\344\310\353\325\375\310\267\265\304 l\n0.00\n rest\n' >"$tmp/want"
+    printf "$msg\n0.00\n rest\n" >"$tmp/want"
     rest "rest after a long run of white space"
     ;;
 rest_at_end)
@@ -115,6 +172,6 @@ rest_at_end)
     rest "input ending inside the number"
     ;;
 *)
-    fail "$2" "no such fault"
+    fail "$fault" "no such fault"
     ;;
 esac

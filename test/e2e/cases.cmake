@@ -1,10 +1,11 @@
 # What the program writes for each standard input, byte for byte.
 #
-#   tiered_case(name IN input OUT line... [ARGS arg...])
+#   tiered_case(name IN input OUT line... [ARGS arg...] [ENV name=value...])
 #
 # IN holds the input bytes; \n \r \t \v \f and \xNN stand for the bytes they
 # name (write a semicolon as \x3b).  OUT lists the output lines, each of
-# which must end with the platform's line end.  ARGS go on the command line.
+# which must end with the platform's line end.  ARGS go on the command line,
+# ENV into the environment.
 # Control bytes are spelled as escapes, so no checkout's line-end conversion
 # can change a case.
 
@@ -102,3 +103,9 @@ tiered_case(nines_mib_negative IN "-${mib_of_nines}" OUT ${msg} 0.00)
 
 # The command line is not read.
 tiered_case(arguments      IN [[7\n]] OUT 12.60 ARGS 25 -1 --help)
+
+# Nor is the environment: the locale it names, installed or not, changes
+# neither the digits, nor the full stop, nor the message's bytes.
+tiered_case(locale_missing IN [[-4\n]]      OUT ${msg} 0.00 ENV LC_ALL=zh_CN.GBK)
+tiered_case(locale_comma   IN [[1234567\n]] OUT 1234567.00  ENV LANG=de_DE.UTF-8 LC_NUMERIC=de_DE.UTF-8)
+tiered_case(locale_utf8    IN [[25\n]]      OUT 30.00       ENV LC_ALL=C.UTF-8)

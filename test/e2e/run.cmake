@@ -53,7 +53,7 @@ function(tiered_case name)
         return()
     endif()
     set(found TRUE PARENT_SCOPE)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" IN "OUT;ARGS")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" IN "OUT;ARGS;ENV")
 
     if(EOL STREQUAL CRLF)
         set(eol [[\r\n]])
@@ -70,8 +70,12 @@ function(tiered_case name)
         append_unescaped("${expected}" "${line}${eol}")
     endforeach()
 
+    set(env "")
+    if(arg_ENV)
+        set(env "${CMAKE_COMMAND}" -E env ${arg_ENV})
+    endif()
     execute_process(
-        COMMAND ${EMULATOR} "${EXE}" ${arg_ARGS}
+        COMMAND ${env} ${EMULATOR} "${EXE}" ${arg_ARGS}
         INPUT_FILE "${in}"
         OUTPUT_FILE "${out}"
         ERROR_VARIABLE err
