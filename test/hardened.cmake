@@ -1,0 +1,62 @@
+# Fails unless EXE carries the hardening that the release presets give it:
+#   - ELF: read-only relocations that cover the whole GOT (bound at start,
+#     so nothing is left writable for lazy binding), a stack that is not
+#     executable, and the stack protector in tiered's own code (OBJECT,
+#     main's object file, calls __stack_chk_fail);
+#   - PE: ASLR (DYNAMIC_BASE with a .reloc section to move the image by,
+#     HIGH_ENTROPY_VA), NX_COMPAT and TERMINAL_SERVICE_AWARE.
+#
+#   cmake -DREADELF=path -DOBJDUMP=path -DEXE=path -DOBJECT=path -P hardened.cmake
+
+cmake_minimum_required(VERSION 3.25)
+
+function(dump var)
+    execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE out RESULT_VARIABLE status)
+    if(NOT status STREQUAL "0" OR out STREQUAL "")
+        message(FATAL_ERROR "${ARGN} failed: ${status}")
+    endif()
+    set(${var} "${out}" PARENT_SCOPE)
+endfunction()
+
+set(faults "")
+dump(headers "${OBJDUMP}" -p -h "${EXE}")
+if(headers MATCHES "file format pei-")
+    foreach(flag DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT TERMINAL_SERVICE_AWARE)
+        if(NOT headers MATCHES "\n[\t ]+${flag}\r?\n")
+            list(APPEND faults "no ${flag}")
+        endif()
+    endforeach()
+    if(NOT headers MATCHES " \\.reloc ")
+        list(APPEND faults "no .reloc section")
+    endif()
+elseif(headers MATCHES "file format elf")
+    dump(segments "${READELF}" -lW "${EXE}")
+    if(NOT segments MATCHES "\n +GNU_STACK +0x0+ [^\n]* RW  ")
+        list(APPEND faults "an executable stack, or none said")
+    endif()
+    if(NOT segments MATCHES "\n +GNU_RELRO +0x[0-9a-f]+ 0x([0-9a-f]+) 0x[0-9a-f]+ 0x[0-9a-f]+ 0x([0-9a-f]+) ")
+        list(APPEND faults "no read-only relocations")
+    else()
+        math(EXPR relro_end "0x${CMAKE_MATCH_1} + 0x${CMAKE_MATCH_2}")
+        dump(sections "${READELF}" -SW "${EXE}")
+        string(REGEX MATCHALL " \\.got(\\.plt)? +PROGBITS +[0-9a-f]+ [0-9a-f]+ [0-9a-f]+" gots "${sections}")
+        foreach(got IN LISTS gots)
+            string(REGEX MATCH "(\\.got[.a-z]*) +PROGBITS +([0-9a-f]+) [0-9a-f]+ ([0-9a-f]+)" _ "${got}")
+            math(EXPR got_end "0x${CMAKE_MATCH_2} + 0x${CMAKE_MATCH_3}")
+            if(got_end GREATER relro_end)
+                list(APPEND faults "${CMAKE_MATCH_1} stays writable")
+            endif()
+        endforeach()
+    endif()
+    dump(symbols "${READELF}" -sW "${OBJECT}")
+    if(NOT symbols MATCHES " UND __stack_chk_fail\n")
+        list(APPEND faults "no stack protector in ${OBJECT}")
+    endif()
+else()
+    message(FATAL_ERROR "${OBJDUMP} shows neither a PE nor an ELF program")
+endif()
+
+if(faults)
+    list(JOIN faults "; " faults)
+    message(FATAL_ERROR "${EXE} is not hardened: ${faults}")
+endif()
