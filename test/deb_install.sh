@@ -1,10 +1,12 @@
 #!/bin/sh
 # Installs the Debian package into a scratch root, runs the installed
-# program, renders its man page and removes the package again.
+# program (through the emulator, for another architecture), renders its
+# man page and removes the package again.
 #
-#   sh deb_install.sh path/to/tiered_VERSION_ARCH.deb
+#   sh deb_install.sh path/to/tiered_VERSION_ARCH.deb [EMULATOR...]
 
 deb=$1
+shift
 root=$(mktemp -d) || exit 1
 trap 'rm -rf "$root"' EXIT
 
@@ -17,12 +19,12 @@ mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 : >"$root/var/lib/dpkg/status"
 dpkg() { command dpkg --root="$root" --log=/dev/null --force-not-root "$@"; }
 
-dpkg -i "$deb" >"$root/out" 2>&1 || fail "dpkg -i: $(cat "$root/out")"
+dpkg -i --force-architecture "$deb" >"$root/out" 2>&1 || fail "dpkg -i: $(cat "$root/out")"
 dpkg -s tiered | grep -q '^Status: install ok installed' || fail "not installed"
 
-printf '25\n' | "$root/usr/bin/tiered" >"$root/out" || fail "tiered failed on 25"
+printf '25\n' | "$@" "$root/usr/bin/tiered" >"$root/out" || fail "tiered failed on 25"
 printf '30.00\n' | cmp -s - "$root/out" || fail "25 gives $(od -An -c "$root/out")"
-printf -- '-4\n' | "$root/usr/bin/tiered" >"$root/out" || fail "tiered failed on -4"
+printf -- '-4\n' | "$@" "$root/usr/bin/tiered" >"$root/out" || fail "tiered failed on -4"
 printf '\307\353\312\344\310\353\325\375\310\267\265\304 l\n0.00\n' | cmp -s - "$root/out" ||
     fail "-4 gives $(od -An -c "$root/out")"
 
