@@ -1,8 +1,13 @@
 /* rounds N INPUT PROGRAM...: runs every PROGRAM once a round, N rounds, in
  * a fresh random order each round, each with standard input from the file
- * INPUT and standard output to /dev/null.  Prints a line a round: for each
- * PROGRAM in the order given, its wall time in microseconds and its peak
- * resident memory in KiB.  Fails if a program fails. */
+ * INPUT and standard output to /dev/null, and prints a line a PROGRAM, in
+ * the order given:
+ *
+ *     median_us  median_kib  ratio_p10  ratio_median  ratio_p90
+ *
+ * its wall time in microseconds and peak resident memory in KiB, medians
+ * over the rounds, and the 10th, 50th and 90th percentile of its time over
+ * the first PROGRAM's within the same round.  Fails if a program fails. */
 
 #define _GNU_SOURCE
 #include <fcntl.h>
@@ -23,9 +28,22 @@ static double now_us(void)
     return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
 }
 
+static int by_value(const void *a, const void *b)
+{
+    double x = *(const double *)a, y = *(const double *)b;
+    return (x > y) - (x < y);
+}
+
+/* The q-th quantile of v[0..n), which it sorts: the nearest rank. */
+static double quantile(double *v, int n, double q)
+{
+    qsort(v, n, sizeof *v, by_value);
+    return v[(int)(q * (n - 1) + 0.5)];
+}
+
 int main(int argc, char **argv)
 {
-    if (argc < 4) {
+    if (argc < 4 || atoi(argv[1]) < 1) {
         fprintf(stderr, "usage: rounds N INPUT PROGRAM...\n");
         return 2;
     }
@@ -33,8 +51,9 @@ int main(int argc, char **argv)
     const char *input = argv[2];
     char **progs = argv + 3;
     int *order = malloc(n * sizeof *order);
-    double *us = malloc(n * sizeof *us);
-    long *kib = malloc(n * sizeof *kib);
+    double *us = malloc((size_t)rounds * n * sizeof *us);
+    double *kib = malloc((size_t)rounds * n * sizeof *kib);
+    double *v = malloc(rounds * sizeof *v);
     srand((unsigned)time(NULL) ^ (unsigned)getpid());
 
     for (int r = 0; r < rounds; r++) {
@@ -61,16 +80,30 @@ int main(int argc, char **argv)
                 return 1;
             }
             wait4(pid, &status, 0, &ru);
-            us[i] = now_us() - t0;
-            kib[i] = ru.ru_maxrss;
+            us[r * n + i] = now_us() - t0;
+            kib[r * n + i] = ru.ru_maxrss;
             posix_spawn_file_actions_destroy(&fa);
             if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
                 fprintf(stderr, "%s failed: status %d\n", progs[i], status);
                 return 1;
             }
         }
-        for (int i = 0; i < n; i++)
-            printf("%.1f %ld%c", us[i], kib[i], i + 1 < n ? ' ' : '\n');
+    }
+
+    for (int i = 0; i < n; i++) {
+        double median_us, median_kib, p10, p50, p90;
+        for (int r = 0; r < rounds; r++)
+            v[r] = us[r * n + i];
+        median_us = quantile(v, rounds, 0.5);
+        for (int r = 0; r < rounds; r++)
+            v[r] = kib[r * n + i];
+        median_kib = quantile(v, rounds, 0.5);
+        for (int r = 0; r < rounds; r++)
+            v[r] = us[r * n + i] / us[r * n];
+        p10 = quantile(v, rounds, 0.1);
+        p50 = quantile(v, rounds, 0.5);
+        p90 = quantile(v, rounds, 0.9);
+        printf("%.1f %.0f %.3f %.3f %.3f\n", median_us, median_kib, p10, p50, p90);
     }
     return 0;
 }

@@ -41,12 +41,16 @@ for tool in cmake cc c++ valgrind awk; do
     }
 done
 
+# Its own release build, so that build/release stays as its user left it;
+# the programs it is measured against get the same flags as tiered.
 out=build/bench
 rm -rf "$out" && mkdir -p "$out/bin" "$out/run"
 {
-    cmake --preset release
-    cmake --build --preset release
+    cmake --preset release -B "$out/release"
+    cmake --build "$out/release"
 } >"$out/build.log"
+cache() { sed -n "s/^$1:[A-Z]*=//p" "$out/release/CMakeCache.txt"; }
+flags="-O2 -static $(cache CMAKE_CXX_FLAGS) $(cache CMAKE_EXE_LINKER_FLAGS)"
 
 cat >"$out/floor.cpp" <<'EOF'
 #include <iomanip>
@@ -63,16 +67,16 @@ cat >"$out/scanf.c" <<'EOF'
 int main(void)
 {
     int l = 0;
-    scanf("%d", &l);
+    if (scanf("%d", &l) != 1)
+        l = 0;
     printf("%.2f\n", (double)l);
     return 0;
 }
 EOF
-static='-O2 -static -s -Wl,--gc-sections'
 cc -O2 -o "$out/rounds" bench/rounds.c
-printf 'int main(void){return 0;}\n' | cc $static -x c - -o "$out/empty.built"
-c++ $static "$out/floor.cpp" -o "$out/floor.built"
-cc $static "$out/scanf.c" -o "$out/scanf.built"
+printf 'int main(void){return 0;}\n' | cc $flags -x c - -o "$out/empty.built"
+c++ $flags "$out/floor.cpp" -o "$out/floor.built"
+cc $flags "$out/scanf.c" -o "$out/scanf.built"
 printf '#!%s -f\n%s\n' "$(command -v awk)" \
     '{ l = $1 + 0; printf "%.2f\n", (l < 0 ? 0 : l >= 30 ? l : l >= 20 ? l * 1.2 : l >= 10 ? l * 1.5 : l * 1.8); exit }' \
     >"$out/awk.built"
@@ -81,7 +85,7 @@ chmod +x "$out/awk.built"
 # Copied alike: how a file came to be written changes how many page faults
 # starting it takes.
 names=(empty tiered floor C awk)
-built=("$out/empty.built" build/release/tiered "$out/floor.built" "$out/scanf.built" "$out/awk.built")
+built=("$out/empty.built" "$out/release/tiered" "$out/floor.built" "$out/scanf.built" "$out/awk.built")
 progs=()
 for i in "${!names[@]}"; do
     cp "${built[i]}" "$out/bin/${names[i]}"
@@ -106,21 +110,23 @@ done
 
 "$out/rounds" "$rounds" "$out/25.in" "${progs[@]}" >"$out/wall.txt"
 
-# quantile Q: the Q-th quantile of the numbers on standard input.
-quantile() { sort -g | awk -v q="$1" '{ v[NR] = $1 } END { i = int(q * (NR - 1) + 1.5); print v[i] }'; }
-wall_us() { awk -v i="$1" '{ print $(2 * i + 1) }' "$out/wall.txt" | quantile 0.5; }
-wall_ratios() { awk -v i="$1" '{ print $(2 * i + 1) / $1 }' "$out/wall.txt"; }
+# rounds_of N: "N rounds", or "one round".
+rounds_of() { if (($1 == 1)); then echo "one round"; else echo "$1 rounds"; fi; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 printf 'tiered start-up, %s, %s, %s cores: %s\n' "$(date +%F)" "$(uname -m)" "$(nproc)" \
     "$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)"
-printf '%s rounds; wall time and its ratio are medians, the spread the 10th to 90th percentile\n\n' "$rounds"
-printf '%-8s %12s %10s %7s %10s %7s %13s\n' program instructions excess ratio "wall (us)" ratio spread
-for i in "${!names[@]}"; do
-    printf '%-8s %12s %10s %7.2f %10.0f %7.2f %6.2f-%-6.2f\n' "${names[i]}" "${ir[i]}" \
-        $((ir[i] - ir[0])) "$(awk -v a="${ir[i]}" -v b="${ir[0]}" 'BEGIN { print a / b }')" \
-        "$(wall_us "$i")" "$(wall_ratios "$i" | quantile 0.5)" \
-        "$(wall_ratios "$i" | quantile 0.1)" "$(wall_ratios "$i" | quantile 0.9)"
-done
+printf '%s, g++ %s, glibc %s; medians of %s;\n' \
+    "$(. /etc/os-release && echo "$PRETTY_NAME")" "$(c++ -dumpfullversion)" \
+    "$(getconf GNU_LIBC_VERSION | cut -d' ' -f2)" "$(rounds_of "$rounds")"
+printf 'the spread is the ratio'"'"'s 10th to 90th percentile\n\n'
+printf '%-8s %12s %10s %7s %10s %7s %s\n' program instructions excess ratio "wall (us)" ratio spread
+i=0
+while read -r us _ p10 p50 p90; do
+    printf '%-8s %12s %10s %7s %10.0f %7.2f %.2f-%.2f\n' "${names[i]}" "${ir[i]}" \
+        $((ir[i] - ir[0])) "$(ratio "${ir[i]}" "${ir[0]}")" "$us" "$p50" "$p10" "$p90"
+    i=$((i + 1))
+done <"$out/wall.txt"
 
 # The large input, and the same programs on it.  awk takes time quadratic
 # in the length of a line (0.6 s for 2 x 8 MiB, 3.4 s for 2 x 16 MiB), so
@@ -139,23 +145,24 @@ big=(tiered floor C cat)
 "$out/rounds" "$big_rounds" "$out/big.in" "${big[@]/#/$out/bin/}" >"$out/big.txt"
 "$out/rounds" "$big_rounds" "$out/awk.in" "$out/bin/awk" >"$out/awk.txt"
 
-printf '\n%s MiB of spaces, then %s MiB of digits; the median of %s rounds;\n' "$mb" "$mb" "$big_rounds"
+printf '\n%s MiB of spaces, then %s MiB of digits; the medians of %s;\n' "$mb" "$mb" "$(rounds_of "$big_rounds")"
 printf 'instructions a byte counted on 1 MiB of each\n\n'
 printf '%-8s %8s %10s %8s %10s %10s %10s\n' program MiB seconds "MB/s" "peak KiB" "/ tiered" "instr/byte"
-large_row() { # name, MiB in all, results file, column, [ratio to tiered]
-    local us kib per_byte
-    us=$(awk -v i="$4" '{ print $(2 * i + 1) }' "$3" | quantile 0.5)
-    kib=$(awk -v i="$4" '{ print $(2 * i + 2) }' "$3" | quantile 0.5)
-    per_byte=$(awk -v n="$(instructions "$out/bin/$1" mib.in)" 'BEGIN { printf "%.1f", n / 2097152 }')
-    printf '%-8s %8s %10.3f %8.0f %10s %10s %10s\n' "$1" "$2" "$(awk -v u="$us" 'BEGIN { print u / 1e6 }')" \
-        "$(awk -v u="$us" -v m="$2" 'BEGIN { print m * 1048576 / u }')" "$kib" "${5--}" "$per_byte"
+large_row() { # name, MiB in all, median us, median KiB, ratio to tiered
+    printf '%-8s %8s %10.3f %8.0f %10s %10s %10s\n' "$1" "$2" \
+        "$(awk -v u="$3" 'BEGIN { print u / 1e6 }')" "$(awk -v u="$3" -v m="$2" 'BEGIN { print m * 1048576 / u }')" \
+        "$4" "$5" "$(awk -v n="$(instructions "$out/bin/$1" mib.in)" 'BEGIN { printf "%.1f", n / 2097152 }')"
 }
-# The time over tiered's, within each round.
-big_ratio() { awk -v i="$1" '{ print $(2 * i + 1) / $1 }' "$out/big.txt" | quantile 0.5; }
-for i in "${!big[@]}"; do
-    large_row "${big[i]}" $((2 * mb)) "$out/big.txt" "$i" "$(printf '%.2f' "$(big_ratio "$i")")"
-done
-large_row awk $((2 * awk_mb)) "$out/awk.txt" 0
+i=0
+while read -r us kib _ p50 _; do
+    large_row "${big[i]}" $((2 * mb)) "$us" "$kib" "$(printf '%.2f' "$p50")"
+    i=$((i + 1))
+done <"$out/big.txt"
+read -r us kib _ <"$out/awk.txt"
+large_row awk $((2 * awk_mb)) "$us" "$kib" -
+
+# What it made is small but for the inputs.
+rm -f "$out"/*.in
 
 # The instruction counts do not change with the machine's load: check them.
 if [[ ${1-} == --smoke ]]; then
