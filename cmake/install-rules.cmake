@@ -82,7 +82,6 @@ if(UNIX)
     # Compressed as Debian wants them, with neither name nor time inside.
     find_program(TIERED_GZIP gzip REQUIRED)
     mark_as_advanced(TIERED_GZIP)
-    configure_file(doc/tiered.1 tiered.1 @ONLY)
     add_custom_command(
         OUTPUT tiered.1.gz
         COMMAND "${TIERED_GZIP}" -9 -n -f -k tiered.1
