@@ -61,9 +61,9 @@ hex() {
 }
 
 # writes INPUT: what the program writes to standard output for INPUT, one
-# line a write call, in hex.
+# line a write call, in hex.  LeakSanitizer cannot work under a tracer.
 writes() {
-    printf '%b' "$1" | strace -f -qq -e trace=write -e signal=none -xx -o "$tmp/trace" "$exe" >/dev/null 2>"$tmp/err"
+    printf '%b' "$1" | ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -f -qq -e trace=write -e signal=none -xx -o "$tmp/trace" "$exe" >/dev/null 2>"$tmp/err"
     status=$?
     expect "writes for $1"
     sed -n 's/^[0-9 ]*write(1, "\([^"]*\)".*/\1/p' "$tmp/trace"
