@@ -34,11 +34,14 @@ static int by_value(const void *a, const void *b)
     return (x > y) - (x < y);
 }
 
-/* The q-th quantile of v[0..n), which it sorts: the nearest rank. */
-static double quantile(double *v, int n, double q)
+/* The q-th quantile, by the nearest rank, of column i of the table t of
+ * rounds rows and n columns, sorted in the scratch space v. */
+static double quantile(const double *t, int rounds, int n, int i, double q, double *v)
 {
-    qsort(v, n, sizeof *v, by_value);
-    return v[(int)(q * (n - 1) + 0.5)];
+    for (int r = 0; r < rounds; r++)
+        v[r] = t[r * n + i];
+    qsort(v, rounds, sizeof *v, by_value);
+    return v[(int)(q * (rounds - 1) + 0.5)];
 }
 
 int main(int argc, char **argv)
@@ -53,6 +56,7 @@ int main(int argc, char **argv)
     int *order = malloc(n * sizeof *order);
     double *us = malloc((size_t)rounds * n * sizeof *us);
     double *kib = malloc((size_t)rounds * n * sizeof *kib);
+    double *ratio = malloc((size_t)rounds * n * sizeof *ratio);
     double *v = malloc(rounds * sizeof *v);
     srand((unsigned)time(NULL) ^ (unsigned)getpid());
 
@@ -88,22 +92,13 @@ int main(int argc, char **argv)
                 return 1;
             }
         }
+        for (int i = 0; i < n; i++)
+            ratio[r * n + i] = us[r * n + i] / us[r * n];
     }
 
-    for (int i = 0; i < n; i++) {
-        double median_us, median_kib, p10, p50, p90;
-        for (int r = 0; r < rounds; r++)
-            v[r] = us[r * n + i];
-        median_us = quantile(v, rounds, 0.5);
-        for (int r = 0; r < rounds; r++)
-            v[r] = kib[r * n + i];
-        median_kib = quantile(v, rounds, 0.5);
-        for (int r = 0; r < rounds; r++)
-            v[r] = us[r * n + i] / us[r * n];
-        p10 = quantile(v, rounds, 0.1);
-        p50 = quantile(v, rounds, 0.5);
-        p90 = quantile(v, rounds, 0.9);
-        printf("%.1f %.0f %.3f %.3f %.3f\n", median_us, median_kib, p10, p50, p90);
-    }
+    for (int i = 0; i < n; i++)
+        printf("%.1f %.0f %.3f %.3f %.3f\n", quantile(us, rounds, n, i, 0.5, v),
+               quantile(kib, rounds, n, i, 0.5, v), quantile(ratio, rounds, n, i, 0.1, v),
+               quantile(ratio, rounds, n, i, 0.5, v), quantile(ratio, rounds, n, i, 0.9, v));
     return 0;
 }

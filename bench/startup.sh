@@ -73,9 +73,9 @@ for i in "${!names[@]}"; do
 done
 cp "$(command -v cat)" "$out/bin/cat"
 
+answers() { [[ $("$out/bin/tiered" <"$1") == "$2" ]] || { echo "startup.sh: tiered is wrong on $1" >&2; exit 1; }; }
 echo 25 >"$out/25.in"
-answer=$("$out/bin/tiered" <"$out/25.in")
-[[ $answer == 30.00 ]] || { echo "startup.sh: tiered answered '$answer' on 25" >&2; exit 1; }
+answers "$out/25.in" 30.00
 
 # User-space instructions of one run, which no load changes; under an
 # empty environment and by the same path name, as glibc's start-up reads
@@ -114,8 +114,7 @@ awk_mb=$((mb < 4 ? mb : 4))
 big_input "$mb" >"$out/big.in"
 big_input "$awk_mb" >"$out/awk.in"
 big_input 1 >"$out/mib.in"
-answer=$("$out/bin/tiered" <"$out/big.in")
-[[ $answer == 2147483647.00 ]] || { echo "startup.sh: tiered answered '$answer' on the large input" >&2; exit 1; }
+answers "$out/big.in" 2147483647.00
 big=(tiered floor C cat)
 "$out/rounds" "$big_rounds" "$out/big.in" "${big[@]/#/$out/bin/}" >"$out/big.txt"
 "$out/rounds" "$big_rounds" "$out/awk.in" "$out/bin/awk" >"$out/awk.txt"
@@ -131,7 +130,6 @@ paste -d ' ' <(printf '%s\n' "${big[@]}" awk) <(printf "$((2 * mb))\n%.0s" "${bi
                  n == "awk" ? "-" : sprintf("%.2f", r), ir / 2097152 }'
 done
 
-# What it made is small but for the inputs.
 rm -f "$out"/*.in
 if [[ ${1-} == --smoke ]] && ((ir[1] * 100 > ir[2] * 105)); then
     echo "startup.sh: tiered takes ${ir[1]} instructions, more than 5% over the floor's ${ir[2]}" >&2
