@@ -29,7 +29,13 @@ string(TIMESTAMP date "%a, %d %b %Y %H:%M:%S +0000" UTC)
 string(TIMESTAMP iso_date "%Y-%m-%dT%H:%M:%SZ" UTC)
 
 if(CPACK_GENERATOR STREQUAL "DEB")
-    # CPack has no variable for Built-Using, a field of its own line.
+    # A static tiered depends on nothing, as it should: CPack's status line
+    # saying that the package will have no dependencies would only alarm.
+    if(CPACK_TIERED_STATIC)
+        set(CMAKE_MESSAGE_LOG_LEVEL NOTICE)
+    endif()
+    # CPack has no variable for Built-Using: the field goes on a line of
+    # its own after Source.
     if(CPACK_TIERED_BUILT_USING)
         set(CPACK_DEBIAN_PACKAGE_SOURCE "tiered\nBuilt-Using: ${CPACK_TIERED_BUILT_USING}")
     endif()

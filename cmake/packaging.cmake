@@ -37,6 +37,7 @@ set(CPACK_PACKAGE_CONTACT "The tiered developers <tiered@example.org>"
     CACHE STRING "Maintainer of the Debian package")
 if(TIERED_STATIC)
     # A static tiered depends on nothing, and says whose code it holds.
+    set(CPACK_TIERED_STATIC ON)
     set(CPACK_TIERED_BUILT_USING "${tiered_built_using}")
 else()
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
