@@ -30,5 +30,5 @@ endfunction()
 
 file(REMOVE_RECURSE "${WORK}")
 installed("")
-installed("bin/tiered;share/doc/tiered/LICENSE;share/doc/tiered/README.md;share/man/man1/tiered.1.gz"
+installed("bin/tiered;share/doc/tiered/LICENSE;share/doc/tiered/README.md;share/man/man1/tiered.1"
           -DTIERED_INSTALL=ON)
