@@ -1,8 +1,12 @@
-# Fails unless EXE carries the hardening that the release presets give it:
+# Fails unless EXE carries the hardening that the release presets give it,
+# as far as a program shows it:
 #   - ELF: read-only relocations that cover the whole GOT (bound at start,
-#     so nothing is left writable for lazy binding), a stack that is not
-#     executable, and the stack protector in tiered's own code (OBJECT,
-#     main's object file, calls __stack_chk_fail);
+#     so nothing is left writable for lazy binding) and a stack that is not
+#     executable; and in tiered's own code (OBJECT, main's object file) the
+#     stack protector and the branch protection marks (x86-64: IBT and
+#     SHSTK; arm64: BTI and PAC).  A stripped static program cannot show
+#     whose code calls __stack_chk_fail, so the object is judged; an object
+#     of link-time optimisation holds no code to judge, and is said so.
 #   - PE: ASLR (DYNAMIC_BASE with a .reloc section to move the image by,
 #     HIGH_ENTROPY_VA), NX_COMPAT and TERMINAL_SERVICE_AWARE.
 #
@@ -48,9 +52,22 @@ elseif(headers MATCHES "file format elf")
             endif()
         endforeach()
     endif()
-    dump(symbols "${READELF}" -sW "${OBJECT}")
-    if(NOT symbols MATCHES " UND __stack_chk_fail\n")
-        list(APPEND faults "no stack protector in ${OBJECT}")
+
+    dump(symbols "${READELF}" -hsnW "${OBJECT}")
+    if(symbols MATCHES " __gnu_lto_slim\n")
+        message(STATUS "${OBJECT} holds only bytecode for link-time optimisation: the stack "
+                       "protector and branch protection of tiered's own code cannot be judged "
+                       "here (-ffat-lto-objects keeps code to judge)")
+    else()
+        if(NOT symbols MATCHES " UND __stack_chk_fail\n")
+            list(APPEND faults "no stack protector in ${OBJECT}")
+        endif()
+        if(symbols MATCHES "Machine: +Advanced Micro Devices X86-64"
+           AND NOT symbols MATCHES "x86 feature: IBT, SHSTK")
+            list(APPEND faults "no IBT and SHSTK marks in ${OBJECT}")
+        elseif(symbols MATCHES "Machine: +AArch64" AND NOT symbols MATCHES "AArch64 feature: BTI, PAC")
+            list(APPEND faults "no BTI and PAC marks in ${OBJECT}")
+        endif()
     endif()
 else()
     message(FATAL_ERROR "${OBJDUMP} shows neither a PE nor an ELF program")
