@@ -1,9 +1,16 @@
 #!/bin/sh
-# Runs a Windows program under Wine, for the tests:
+# Runs Windows programs under Wine for the tests, in a prefix that holds all
+# of Wine's state, its server's socket and its temporary files:
 #
-#   wine.sh PREFIX PROGRAM [ARG...]
+#   wine.sh PREFIX PROGRAM [ARG...]   runs PROGRAM
+#   wine.sh PREFIX --start            makes PREFIX (about 10 s and 700 MB),
+#                                     or brings it up to date with the Wine
+#                                     installed, and starts Wine's services
+#   wine.sh PREFIX --stop             ends every process of PREFIX
 #
-# PREFIX is the Wine prefix, made on first use (about 10 s and 700 MB).
+# The tests run --start before all the others and --stop after them (CTest
+# fixtures), so that none meets a prefix being made or updated, and nothing
+# of Wine outlives them.
 case $1 in
 /*) prefix=$1 ;;
 *) prefix=$PWD/$1 ;;
@@ -16,6 +23,15 @@ export WINEDEBUG=-all
 # Without a debugger a crash ends with a failing status, not 0; without Mono
 # and Gecko making a prefix asks for no download.
 export WINEDLLOVERRIDES='winedbg.exe=d;mscoree,mshtml='
+# Wine 10 wants a runtime directory of the user's own, mode 700, which a
+# chroot, a container or a CI job may lack: one in the prefix.
+export XDG_RUNTIME_DIR="$prefix/.runtime"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR" || exit 1
+# Debian's Wine keeps its server's socket in a folder of its own under
+# TMPDIR, whose name the prefix records, and Wine 10's aborts ("free():
+# invalid pointer") when TMPDIR is set: every caller uses /tmp, and so
+# finds the same server, and --stop removes the folder.
+unset TMPDIR
 
 # With the address space laid out at random, about one start in 4,000 put
 # a mapping where Wine must reserve its fixed ranges, and Wine gave up
@@ -26,37 +42,42 @@ if setarch -R true 2>/dev/null; then
     norandom='setarch -R'
 fi
 
-# Wine 10 refuses to start without a runtime directory of the user's own,
-# mode 700, which a chroot, a container or a CI job may not provide.
-runtime=${XDG_RUNTIME_DIR-}
-if [ -z "$runtime" ] || [ ! -d "$runtime" ] || [ ! -O "$runtime" ] ||
-    [ "$(stat -c %a "$runtime" 2>/dev/null)" != 700 ]; then
-    export XDG_RUNTIME_DIR="$prefix/.runtime"
-fi
-mkdir -p "$prefix" || exit 1
-if [ "$XDG_RUNTIME_DIR" = "$prefix/.runtime" ]; then
-    mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR" || exit 1
-fi
-(
-    flock 9
-    # One server for all the programs, kept alive between them; neither it
-    # nor wineboot inherits the lock.
-    wineserver -p60 </dev/null >/dev/null 2>&1 9>&-
-    # The first caller makes the prefix and starts Wine's services before
-    # any test program runs.  The prefix itself says whether that is done:
-    # a server can outlive a deleted prefix and serve the new one at the
-    # same inode, so who started the server tells nothing.
-    if [ ! -e "$prefix/.booted" ]; then
-        $norandom wine wineboot </dev/null >/dev/null 2>&1 9>&- && : >"$prefix/.booted"
-    fi
-) 9>"$prefix/.lock"
+case $1 in
+--start)
+    # Any program would make the prefix or update it first; wineboot also
+    # starts the services that every later program finds running.
+    exec $norandom wine wineboot </dev/null >/dev/null 2>&1
+    ;;
+--stop)
+    wineserver -k 2>/dev/null
+    wineserver -w
+    folder=$(cat "$prefix/wineserver" 2>/dev/null)
+    case $folder in
+    wine-??????) rm -rf "/tmp/$folder" ;;
+    esac
+    exit 0
+    ;;
+esac
 
 # Wine's services can outlive the program and hold whatever streams they
 # were handed, so hand the program files and copy them out once it has
 # ended: whoever reads this script's own streams then waits for nothing.
-out=$(mktemp) && err=$(mktemp) || exit 1
+# Stopped, the script stops the program and leaves no file behind.
+out=$(mktemp "$prefix/.out.XXXXXX") && err=$(mktemp "$prefix/.err.XXXXXX") || exit 1
 trap 'rm -f "$out" "$err"' EXIT
-$norandom wine "$@" >"$out" 2>"$err"
+stop() {
+    kill "$pid" 2>/dev/null
+    wait "$pid"
+    exit "$1"
+}
+trap 'stop 129' HUP
+trap 'stop 130' INT
+trap 'stop 143' TERM
+# A program started in the background reads /dev/null unless told.
+exec 3<&0
+$norandom wine "$@" <&3 3<&- >"$out" 2>"$err" &
+pid=$!
+wait "$pid"
 status=$?
 cat "$out"
 cat "$err" >&2

@@ -5,26 +5,29 @@
 #
 #   sh process.sh path/to/tiered FAULT [EMULATOR...]
 #
-# Exits 77, CTest's skip code, where the system lacks what FAULT needs.
+# LOCALE_PROBE names test/locale_probe.cpp's program.  Exits 77, CTest's
+# skip code, where the system lacks what FAULT needs.
 
 tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
 
-# The program as the tests run it: through the emulator, if one is given,
-# by a script that execs it, so that no other process stands between.
 exe=$1 fault=$2
 shift 2
-if [ $# -gt 0 ]; then
-    {
-        printf '#!/bin/sh\nexec'
-        for word in "$@" "$exe"; do
-            printf " '%s'" "$(printf '%s' "$word" | sed "s/'/'\\\\''/g")"
-        done
-        printf ' "$@"\n'
-    } >"$tmp/tiered"
-    chmod +x "$tmp/tiered"
-    exe=$tmp/tiered
-fi
+quote() {
+    printf "'%s'" "$(printf '%s' "$1" | sed "s/'/'\\\\''/g")"
+}
+emulator=''
+for word in "$@"; do
+    emulator="$emulator $(quote "$word")"
+done
+# runnable PROGRAM NAME: writes $tmp/NAME, which execs PROGRAM through the
+# emulator, if one is given, so that no other process stands between.
+runnable() {
+    printf '#!/bin/sh\nexec%s %s "$@"\n' "$emulator" "$(quote "$1")" >"$tmp/$2"
+    chmod +x "$tmp/$2"
+}
+runnable "$exe" tiered
+exe=$tmp/tiered
 
 fail() {
     echo "$1: $2" >&2
@@ -119,6 +122,17 @@ file_size_limit_partial)
     printf '\307\353\312\344\310' >"$tmp/want"
     tail -c 5 "$tmp/out" | cmp -s "$tmp/want" - || fail "file-size limit" "no partial write"
     ;;
+short_write)
+    # The message's write is cut short after 5 bytes, as a pipe or a
+    # signal may cut it: the program must then send exactly the rest, no
+    # byte twice and none lost.  strace skips that first write and says
+    # that 5 bytes went, so what arrives is all that follows them.
+    command -v strace >/dev/null && strace -o /dev/null true 2>/dev/null || exit 77
+    echo -4 | ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -f -qq -o /dev/null \
+        -e trace=write -e signal=none -e inject=write:retval=5:when=1 "$exe" >"$tmp/out" 2>"$tmp/err"
+    status=$?
+    expect "a write cut short" '\353\325\375\310\267\265\304 l\n0.00\n'
+    ;;
 line_writes)
     # Each line is flushed as it ends: one write a line, the message first.
     command -v strace >/dev/null && strace -o /dev/null true 2>/dev/null || exit 77
@@ -131,9 +145,21 @@ $(printf '0.00\n' | hex)"
     ;;
 locale_installed)
     # A locale that the system has, and that writes a comma for the
-    # decimal point and groups thousands, changes nothing either.
+    # decimal point and groups thousands, changes nothing either.  The
+    # probe, built as tiered is, shows whether the locale can reach such a
+    # program at all; where it cannot, this test could not fail, and says so.
     command -v localedef >/dev/null && [ -f /usr/share/i18n/locales/de_DE ] || exit 77
     localedef -i de_DE -f UTF-8 "$tmp/de_DE.UTF-8" >/dev/null 2>&1 || exit 77
+    runnable "$LOCALE_PROBE" probe
+    c=$(LOCPATH=$tmp LC_ALL=de_DE.UTF-8 "$tmp/probe" c </dev/null) || fail "locale probe" "status $?"
+    cxx=$(LOCPATH=$tmp LC_ALL=de_DE.UTF-8 "$tmp/probe" c++ </dev/null) || fail "locale probe" "status $?"
+    case "$c$cxx" in
+    *,*) echo "de_DE.UTF-8 reaches a program built as tiered is: C '$c', C++ '$cxx'" ;;
+    *)
+        echo "skipped: de_DE.UTF-8 reaches no program built as tiered is: C '$c', C++ '$cxx'" >&2
+        exit 77
+        ;;
+    esac
     printf '1234567\n' | LOCPATH=$tmp LC_ALL=de_DE.UTF-8 "$exe" >"$tmp/out" 2>"$tmp/err"
     status=$?
     expect "an installed locale" '1234567.00\n'
