@@ -24,9 +24,11 @@ for tool in cmake cc c++ valgrind awk; do
     command -v "$tool" >/dev/null || { echo "startup.sh: no $tool (Debian: cmake gcc g++ valgrind mawk)" >&2; exit 1; }
 done
 
-# Its own release build: build/release stays as its user left it.
+# Its own release build: build/release stays as its user left it.  The
+# inputs go, large ones included, however the run ends.
 out=build/bench
 rm -rf "$out" && mkdir -p "$out/bin" "$out/run"
+trap 'rm -f "$out"/*.in' EXIT
 {
     cmake --preset release -B "$out/release"
     cmake --build "$out/release"
@@ -106,9 +108,9 @@ while read -r us _ p10 p50 p90; do
     i=$((i + 1))
 done <"$out/wall.txt"
 
-# The large input, N MiB of spaces then N MiB of digits.  awk takes time
-# quadratic in the length of a line (3.4 s for 2 x 16 MiB): it gets 4 MiB
-# of each.
+# The large input, N MiB of spaces then N MiB of digits.  Debian 12's mawk
+# takes time quadratic in the length of a line (3.4 s for 2 x 16 MiB): awk
+# gets 4 MiB of each.
 big_input() { head -c $(($1 << 20)) /dev/zero | tr '\0' ' ' && head -c $(($1 << 20)) /dev/zero | tr '\0' '7'; }
 awk_mb=$((mb < 4 ? mb : 4))
 big_input "$mb" >"$out/big.in"
@@ -130,7 +132,6 @@ paste -d ' ' <(printf '%s\n' "${big[@]}" awk) <(printf "$((2 * mb))\n%.0s" "${bi
                  n == "awk" ? "-" : sprintf("%.2f", r), ir / 2097152 }'
 done
 
-rm -f "$out"/*.in
 if [[ ${1-} == --smoke ]] && ((ir[1] * 100 > ir[2] * 105)); then
     echo "startup.sh: tiered takes ${ir[1]} instructions, more than 5% over the floor's ${ir[2]}" >&2
     exit 1

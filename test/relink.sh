@@ -1,0 +1,53 @@
+#!/bin/sh
+# Follows the README's recipe for relinking tiered with a changed C
+# library: a copy of the libc.a that the release build linked, with its
+# fileno.o replaced by one that does the same and carries a marker, goes
+# to the linker through TIERED_LIBRARY_DIRS; every test passes on the
+# result, and the program holds the marker.
+#
+#   sh test/relink.sh PRESET CC AR    (from the source tree, after the preset's build)
+
+set -eu
+preset=$1 cc=$2 ar=$3
+fail() {
+    echo "relink: $preset: $*" >&2
+    exit 1
+}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+libc=$(sed -n 's/^LOAD \(\/.*\/libc\.a\)$/\1/p' "build/$preset/tiered.map")
+[ -n "$libc" ] || fail "build/$preset/tiered.map names no libc.a"
+cp "$libc" "$work/libc.a"
+marker="fileno from a changed libc.a"
+cat >"$work/fileno.c" <<EOF
+#include <errno.h>
+#include <stdio.h>
+
+static const char marker[] = "$marker";
+
+int __fileno(FILE *fp)
+{
+    __asm__ volatile("" : : "r"(marker)); /* keeps the marker */
+    if (!(fp->_flags & 0x2000 /* _IO_IS_FILEBUF */) || fp->_fileno < 0) {
+        errno = EBADF;
+        return -1;
+    }
+    return fp->_fileno;
+}
+int fileno(FILE *) __attribute__((weak, alias("__fileno")));
+int fileno_unlocked(FILE *) __attribute__((weak, alias("__fileno")));
+EOF
+"$cc" -O2 -c "$work/fileno.c" -o "$work/fileno.o"
+(cd "$work" && "$ar" r libc.a fileno.o)
+
+build=build/relink-$preset
+rm -rf "$build"
+cmake --preset "$preset" -B "$build" -DTIERED_LIBRARY_DIRS="$work" >"$work/log" 2>&1 &&
+    cmake --build "$build" >>"$work/log" 2>&1 || fail "the build failed: $(cat "$work/log")"
+ctest --test-dir "$build" -j 4 --output-on-failure >"$work/log" 2>&1 || fail "the tests failed: $(cat "$work/log")"
+grep -q "^$work/libc.a(fileno.o)" "$build/tiered.map" || fail "the link took fileno.o from elsewhere"
+grep -qF "$marker" "$build/tiered" || fail "tiered lacks the changed fileno.o"
+! grep -qF "$marker" "build/$preset/tiered" || fail "the release build holds the marker too"
+rm -rf "$build"
+echo "relink: $preset: tiered links the changed libc.a, holds its change and passes every test"
