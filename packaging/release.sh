@@ -115,11 +115,14 @@ source_of() { # package
     [ -n "$sources" ] || sources=$(dpkg-query -W -f='${source:Package} (= ${source:Version})' "$1")
     echo "$sources" | tr ',' '\n' | sed 's/^ *//'
 }
+ours() { # drops the lines that name files of this tree or this build
+    awk -v src="$src/" -v build="$build/" 'index($0, src) != 1 && index($0, build) != 1'
+}
 map=$build/tiered.map
 [ -s "$map" ] || die "no link map: $map"
 members=$(sed -n 's/^\/[^ (]*\/\([^/ (]*\.a([^)]*)\).*/\1/p' "$map" | sort -u)
 linked=$(sed -n -e 's/^LOAD \(\/.*\.o\)$/\1/p' -e 's/^\(\/[^ (]*\.a\)(.*/\1/p' "$map" |
-    grep -v -e "^$src/" -e "^$build/" | sort -u)
+    ours | sort -u)
 [ -n "$linked" ] || die "$map names no library"
 packages='' sources=''
 for file in $linked; do
@@ -243,7 +246,8 @@ fi
 # file (this licence, then the notices), a changelog and, for a static
 # program, the lintian override that says why it is one.
 if [ -n "$deb" ]; then
-    root=$stage/deb
+    # Staged as debhelper stages it, where dpkg-shlibdeps expects it.
+    root=$stage/debian/tiered
     stage_install "$root/usr" runtime
     docdir=$(dirname "$(find "$root" -name README.md)")
     {
@@ -272,8 +276,8 @@ EOF
         cp "$src/packaging/deb/lintian-overrides" "$root/usr/share/lintian/overrides/tiered"
         relation="Built-Using: $built_using"
     else
-        mkdir -p "$stage/shlibdeps/debian" && : >"$stage/shlibdeps/debian/control"
-        relation=$(cd "$stage/shlibdeps" && dpkg-shlibdeps -O "$root/usr/bin/tiered" | sed -n 's/^shlibs:Depends=/Depends: /p')
+        printf 'Source: tiered\n\nPackage: tiered\nArchitecture: any\n' >"$stage/debian/control"
+        relation=$(cd "$stage" && dpkg-shlibdeps -O debian/tiered/usr/bin/tiered | sed -n 's/^shlibs:Depends=/Depends: /p')
         [ -n "$relation" ] || die "dpkg-shlibdeps found nothing that a dynamic tiered needs"
     fi
     normalise "$root"
@@ -331,7 +335,7 @@ fi
 # them (Ninja keeps them in its own log).
 if [ -n "$ninja" ]; then
     headers=$("$ninja" -C "$build" -t deps |
-        awk '/^[^ ]/ { ours = $1 ~ /^CMakeFiles\/tiered(_lib)?\.dir\// } ours && /^    \// { print $1 }')
+        awk '/^[^ ]/ { own = $1 ~ /^CMakeFiles\/tiered(_lib)?\.dir\// } own && /^    \// { print $1 }')
 else
     headers=$(cat "$build"/CMakeFiles/tiered.dir/src/*.d "$build"/CMakeFiles/tiered_lib.dir/src/*.d | tr ' ' '\n' | grep '^/')
 fi
@@ -343,7 +347,7 @@ files=$(
     # CMake's own libraries fetch and hash, but write no byte of these.
     echo "$cmake"
     echo "$cmake_root/Modules/GNUInstallDirs.cmake"
-    echo "$headers" | grep -v -e "^$src/" -e "^$build/"
+    echo "$headers" | ours
 )
 build_packages=$(
     echo "$packages" | tr ' ' '\n'
