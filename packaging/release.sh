@@ -253,9 +253,9 @@ if [ -n "$deb" ]; then
     {
         printf 'tiered %s\n\n' "$version"
         cat "$src/LICENSE"
-        printf '\n%s\nThey are this package'\''s Built-Using.  Their copyright files follow, as\n' "$holds"
-        printf 'Debian ships them, with the notices of linked files that those leave\n'
-        printf 'out; the licences they name are in /usr/share/common-licenses.\n%s' "$sourcing"
+        printf '\n%s\nTheir copyright files follow, as Debian ships them, with the notices of\n' "$holds"
+        printf 'linked files that those leave out; the licences they name are in\n'
+        printf '/usr/share/common-licenses.\n%s' "$sourcing"
         # Each notice under the name of what it covers.
         for notice in "$notices"/third-party/*; do
             [ -f "$notice" ] || continue
