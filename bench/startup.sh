@@ -29,6 +29,8 @@ done
 out=build/bench
 rm -rf "$out" && mkdir -p "$out/bin" "$out/run"
 trap 'rm -f "$out"/*.in' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 {
     cmake --preset release -B "$out/release"
     cmake --build "$out/release"

@@ -95,20 +95,33 @@ export SOURCE_DATE_EPOCH=$time
 # name:arch; and the source packages whose code that is, which a package
 # that only repackages another's build (MinGW-w64's GCC) names in its
 # Built-Using.
-owner() { # path
-    real=$(realpath "$1")
-    # Merged /usr: the package may list the file under /lib or /bin.
-    for path in "$real" "${real#/usr}"; do
-        # A header that several architectures share is the target's.
-        package=$(dpkg-query -S "$path" 2>/dev/null | sed -n '/^diversion /!{s/: \/.*//;p;q;}' |
-            tr ',' '\n' | sed 's/^ *//' | awk -v arch=":${deb:-none}" 'NR == 1 { first = $0 }
-                substr($0, length($0) - length(arch) + 1) == arch { mine = $0 } END { print mine ? mine : first }')
-        if [ -n "$package" ]; then
-            echo "$package"
-            return
-        fi
-    done
-    return 1
+owners() { # what the files are for, the files on standard input
+    # The packages that installed them, one a line: the target
+    # architecture's where several share a file (a header, say).  One
+    # dpkg-query for all, as each reads the whole database.
+    while read -r file; do realpath "$file"; done | sort -u >"$stage/files"
+    # Merged /usr: a package may list the file under /lib or /bin.
+    sed 's|^/usr/|/|' "$stage/files" | cat "$stage/files" - | sort -u |
+        xargs dpkg-query -S 2>/dev/null | sed '/^diversion /d' >"$stage/owners"
+    awk -F ': ' -v arch=":${deb:-none}" -v what="$1" '
+        NR == FNR { owners[$2] = $1; next }
+        {
+            short = $0
+            sub(/^\/usr\//, "/", short)
+            list = ($0 in owners) ? owners[$0] : (short in owners) ? owners[short] : ""
+            if (list == "") {
+                print "release.sh: no Debian package holds " $0 ", " what >"/dev/stderr"
+                missing = 1
+                next
+            }
+            n = split(list, packages, ", ")
+            pick = packages[1]
+            for (i = 1; i <= n; i++)
+                if (substr(packages[i], length(packages[i]) - length(arch) + 1) == arch)
+                    pick = packages[i]
+            print pick
+        }
+        END { exit missing }' "$stage/owners" "$stage/files"
 }
 source_of() { # package
     sources=$(dpkg-query -W -f='${Built-Using}' "$1")
@@ -124,13 +137,9 @@ members=$(sed -n 's/^\/[^ (]*\/\([^/ (]*\.a([^)]*)\).*/\1/p' "$map" | sort -u)
 linked=$(sed -n -e 's/^LOAD \(\/.*\.o\)$/\1/p' -e 's/^\(\/[^ (]*\.a\)(.*/\1/p' "$map" |
     ours | sort -u)
 [ -n "$linked" ] || die "$map names no library"
-packages='' sources=''
-for file in $linked; do
-    package=$(owner "$file") || die "no Debian package holds $file, which tiered links: its notice cannot be found"
-    packages="$packages $package"
-    sources=$(printf '%s\n%s\n' "$sources" "$(source_of "$package")")
-done
-sources=$(echo "$sources" | sed '/^$/d' | sort -u)
+packages=$(echo "$linked" | owners "which tiered links: its notice cannot be found") || exit 1
+packages=$(echo "$packages" | sort -u)
+sources=$(for package in $packages; do source_of "$package"; done | sort -u)
 built_using=$(echo "$sources" | paste -s -d, - | sed 's/,/, /g')
 
 # 3. Their notices: each source package's copyright file, from a package
@@ -349,13 +358,8 @@ files=$(
     echo "$cmake_root/Modules/GNUInstallDirs.cmake"
     echo "$headers" | ours
 )
-build_packages=$(
-    echo "$packages" | tr ' ' '\n'
-    for file in $(echo "$files" | sort -u); do
-        owner "$file" || die "no Debian package holds $file, which made the packages"
-    done
-)
-depends=$(dpkg-query -W -f='${binary:Package} (= ${Version})\n' $(echo "$build_packages" | sort -u) | sort -u)
+tooling=$(echo "$files" | owners "which made the packages") || exit 1
+depends=$(dpkg-query -W -f='${binary:Package} (= ${Version})\n' $(printf '%s\n' $packages $tooling | sort -u) | sort -u)
 record=$build/$name.buildinfo
 {
     echo "Format: 1.0"

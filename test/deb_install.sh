@@ -9,6 +9,8 @@ deb=$1
 shift
 root=$(mktemp -d) || exit 1
 trap 'rm -rf "$root"' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 fail() {
     echo "deb_install: $1" >&2

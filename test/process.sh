@@ -10,6 +10,8 @@
 
 tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 exe=$1 fault=$2
 shift 2
@@ -125,10 +127,11 @@ file_size_limit_partial)
 short_write)
     # The message's write is cut short after 5 bytes, as a pipe or a
     # signal may cut it: the program must then send exactly the rest, no
-    # byte twice and none lost.  strace skips that first write and says
-    # that 5 bytes went, so what arrives is all that follows them.
+    # byte twice and none lost.  strace skips the first write to the
+    # output file (-P: not a sanitizer's own) and says that 5 bytes went,
+    # so what arrives is all that follows them.
     command -v strace >/dev/null && strace -o /dev/null true 2>/dev/null || exit 77
-    echo -4 | ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -f -qq -o /dev/null \
+    echo -4 | ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -f -qq -o /dev/null -P "$tmp/out" \
         -e trace=write -e signal=none -e inject=write:retval=5:when=1 "$exe" >"$tmp/out" 2>"$tmp/err"
     status=$?
     expect "a write cut short" '\353\325\375\310\267\265\304 l\n0.00\n'
@@ -151,6 +154,9 @@ locale_installed)
     command -v localedef >/dev/null && [ -f /usr/share/i18n/locales/de_DE ] || exit 77
     localedef -i de_DE -f UTF-8 "$tmp/de_DE.UTF-8" >/dev/null 2>&1 || exit 77
     runnable "$LOCALE_PROBE" probe
+    # The C library keeps what setlocale allocates, which LeakSanitizer
+    # would call a leak of the probe's.
+    export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
     c=$(LOCPATH=$tmp LC_ALL=de_DE.UTF-8 "$tmp/probe" c </dev/null) || fail "locale probe" "status $?"
     cxx=$(LOCPATH=$tmp LC_ALL=de_DE.UTF-8 "$tmp/probe" c++ </dev/null) || fail "locale probe" "status $?"
     case "$c$cxx" in

@@ -15,6 +15,8 @@ fail() {
 }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 libc=$(sed -n 's/^LOAD \(\/.*\/libc\.a\)$/\1/p' "build/$preset/tiered.map")
 [ -n "$libc" ] || fail "build/$preset/tiered.map names no libc.a"
