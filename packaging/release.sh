@@ -124,9 +124,9 @@ owners() { # what the files are for, the files on standard input
         END { exit missing }' "$stage/owners" "$stage/files"
 }
 source_of() { # package
-    sources=$(dpkg-query -W -f='${Built-Using}' "$1")
-    [ -n "$sources" ] || sources=$(dpkg-query -W -f='${source:Package} (= ${source:Version})' "$1")
-    echo "$sources" | tr ',' '\n' | sed 's/^ *//'
+    from=$(dpkg-query -W -f='${Built-Using}' "$1")
+    [ -n "$from" ] || from=$(dpkg-query -W -f='${source:Package} (= ${source:Version})' "$1")
+    echo "$from" | tr ',' '\n' | sed 's/^ *//'
 }
 ours() { # drops the lines that name files of this tree or this build
     awk -v src="$src/" -v build="$build/" 'index($0, src) != 1 && index($0, build) != 1'

@@ -156,9 +156,12 @@ locale_installed)
     runnable "$LOCALE_PROBE" probe
     # The C library keeps what setlocale allocates, which LeakSanitizer
     # would call a leak of the probe's.
-    export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
-    c=$(LOCPATH=$tmp LC_ALL=de_DE.UTF-8 "$tmp/probe" c </dev/null) || fail "locale probe" "status $?"
-    cxx=$(LOCPATH=$tmp LC_ALL=de_DE.UTF-8 "$tmp/probe" c++ </dev/null) || fail "locale probe" "status $?"
+    probe() {
+        ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 LOCPATH=$tmp LC_ALL=de_DE.UTF-8 \
+            "$tmp/probe" "$1" </dev/null || fail "locale probe" "status $?"
+    }
+    c=$(probe c) || exit 1
+    cxx=$(probe c++) || exit 1
     case "$c$cxx" in
     *,*) echo "de_DE.UTF-8 reaches a program built as tiered is: C '$c', C++ '$cxx'" ;;
     *)
