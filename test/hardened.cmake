@@ -1,7 +1,8 @@
 # Fails unless EXE carries the hardening that the release presets give it,
 # as far as a program shows it:
-#   - ELF: read-only relocations that cover the whole GOT (bound at start,
-#     so nothing is left writable for lazy binding) and a stack that is not
+#   - ELF: position-independent, so that it is loaded at a random address;
+#     read-only relocations that cover the whole GOT (bound at start, so
+#     nothing is left writable for lazy binding) and a stack that is not
 #     executable; and in tiered's own code (OBJECT, main's object file) the
 #     stack protector and the branch protection marks (x86-64: IBT and
 #     SHSTK; arm64: BTI and PAC).  A stripped static program cannot show
@@ -9,8 +10,11 @@
 #     of link-time optimisation holds no code to judge, and is said so.
 #   - PE: ASLR (DYNAMIC_BASE with a .reloc section to move the image by,
 #     HIGH_ENTROPY_VA), NX_COMPAT and TERMINAL_SERVICE_AWARE.
+#   - Both: no function of tiered's own code (OBJECTS, with the compiler's
+#     -fstack-usage report beside each) allocates stack dynamically, where
+#     GCC 12's stack protector on AArch64 misses an overflow (CVE-2023-4039).
 #
-#   cmake -DREADELF=path -DOBJDUMP=path -DEXE=path -DOBJECT=path -P hardened.cmake
+#   cmake -DREADELF=path -DOBJDUMP=path -DEXE=path -DOBJECT=path -DOBJECTS=paths -P hardened.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -34,6 +38,10 @@ if(headers MATCHES "file format pei-")
         list(APPEND faults "no .reloc section")
     endif()
 elseif(headers MATCHES "file format elf")
+    dump(elf_header "${READELF}" -hW "${EXE}")
+    if(NOT elf_header MATCHES "\n +Type: +DYN ")
+        list(APPEND faults "not position-independent")
+    endif()
     dump(segments "${READELF}" -lW "${EXE}")
     if(NOT segments MATCHES "\n +GNU_STACK +0x0+ [^\n]* RW  ")
         list(APPEND faults "an executable stack, or none said")
@@ -54,7 +62,9 @@ elseif(headers MATCHES "file format elf")
     endif()
 
     dump(symbols "${READELF}" -hsnW "${OBJECT}")
+    set(lto OFF)
     if(symbols MATCHES " __gnu_lto_slim\n")
+        set(lto ON)
         message(STATUS "${OBJECT} holds only bytecode for link-time optimisation: the stack "
                        "protector and branch protection of tiered's own code cannot be judged "
                        "here (-ffat-lto-objects keeps code to judge)")
@@ -72,6 +82,20 @@ elseif(headers MATCHES "file format elf")
 else()
     message(FATAL_ERROR "${OBJDUMP} shows neither a PE nor an ELF program")
 endif()
+
+foreach(object IN LISTS OBJECTS)
+    string(REGEX REPLACE "\\.(o|obj)$" ".su" report "${object}")
+    if(lto OR NOT object MATCHES "\\.cpp\\.(o|obj)$") # a resource, say
+    elseif(NOT EXISTS "${report}")
+        list(APPEND faults "no stack usage report ${report}")
+    else()
+        file(STRINGS "${report}" dynamic REGEX "\tdynamic")
+        foreach(line IN LISTS dynamic)
+            string(REGEX REPLACE "\t.*" "" function "${line}")
+            list(APPEND faults "dynamic stack allocation in ${function}")
+        endforeach()
+    endif()
+endforeach()
 
 if(faults)
     list(JOIN faults "; " faults)
