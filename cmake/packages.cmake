@@ -5,8 +5,23 @@
 if(MSVC OR NOT CMAKE_HOST_SYSTEM_NAME STREQUAL "Linux")
     message(FATAL_ERROR "TIERED_PACKAGES makes its packages with Debian's tools, on Linux with GCC or Clang")
 endif()
+get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
+if(multi_config)
+    message(FATAL_ERROR
+        "TIERED_PACKAGES packs the one configuration that a build makes: configure with a "
+        "single-configuration generator, such as -G Ninja or -G \"Unix Makefiles\"")
+endif()
+if(NOT TIERED_INSTALL OR NOT TIERED_INSTALL_LICENSE)
+    message(FATAL_ERROR
+        "TIERED_PACKAGES packs what tiered installs, its licence included: configure with "
+        "-DTIERED_INSTALL=ON -DTIERED_INSTALL_LICENSE=ON, or -DTIERED_PACKAGES=OFF")
+endif()
 if(WIN32)
+    # The toolchain file says which C runtime MinGW-w64 builds on.
     set(system win64)
+    if(MINGW_CRT STREQUAL "ucrt")
+        string(APPEND system -ucrt)
+    endif()
     set(deb "")
 elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|amd64)$")
     set(system Linux)
@@ -18,6 +33,13 @@ else()
     message(FATAL_ERROR "TIERED_PACKAGES knows no package name for ${CMAKE_SYSTEM_PROCESSOR}")
 endif()
 
+set(TIERED_MAINTAINER "" CACHE STRING "The .deb's maintainer, as 'Name <address>': whoever publishes the packages")
+# The release presets say which workflow makes the packages and what it
+# needs, for the build record.
+set(TIERED_PRESET "" CACHE STRING "The preset whose workflow makes these packages")
+set(TIERED_BUILD_DEPENDS "" CACHE STRING "The Debian packages that the preset's workflow needs, as Build-Depends says")
+mark_as_advanced(TIERED_PRESET TIERED_BUILD_DEPENDS)
+
 # The packages name the libraries whose code the program holds as the
 # link map shows them, not as a list of names guesses them.
 target_link_options(tiered PRIVATE "LINKER:-Map=${PROJECT_BINARY_DIR}/tiered.map")
@@ -28,9 +50,11 @@ if(CMAKE_GENERATOR MATCHES "Ninja")
 endif()
 add_custom_target(packages
     COMMAND sh "${PROJECT_SOURCE_DIR}/packaging/release.sh"
-            "--build=${PROJECT_BINARY_DIR}" "--version=${PROJECT_VERSION}" "--system=${system}" "--deb=${deb}"
-            "--static=$<IF:$<BOOL:${TIERED_STATIC}>,ON,OFF>" "--cxx=${CMAKE_CXX_COMPILER}" "--rc=${CMAKE_RC_COMPILER}"
-            "--ninja=${ninja}" "--strip=${CMAKE_STRIP}" "--cmake=${CMAKE_COMMAND}" "--cmake-root=${CMAKE_ROOT}"
+            "--build=${PROJECT_BINARY_DIR}" "--version=${PROJECT_VERSION}" "--date=${TIERED_DATE}"
+            "--system=${system}" "--deb=${deb}" "--static=$<IF:$<BOOL:${TIERED_STATIC}>,ON,OFF>"
+            "--cxx=${CMAKE_CXX_COMPILER}" "--rc=${CMAKE_RC_COMPILER}" "--ninja=${ninja}" "--strip=${CMAKE_STRIP}"
+            "--cmake=${CMAKE_COMMAND}" "--cmake-root=${CMAKE_ROOT}" "--maintainer=${TIERED_MAINTAINER}"
+            "--preset=${TIERED_PRESET}" "--build-depends=${TIERED_BUILD_DEPENDS}"
     VERBATIM
 )
 add_dependencies(packages tiered)

@@ -1,224 +1,182 @@
 #!/bin/sh
-# The release: this build's packages, made from a staged install, each with
-# its .sha256, and the build record that says what made them.  The build's
-# target 'packages', which the release presets turn on, runs it:
+# SPDX-FileCopyrightText: 2026 The tiered developers
+# SPDX-License-Identifier: MIT
 #
-#   release.sh --build=DIR --version=V --system=NAME [--deb=ARCH]
-#              --static=ON|OFF --cxx=COMPILER [--rc=WINDRES] [--ninja=NINJA]
-#              --strip=STRIP --cmake=CMAKE --cmake-root=DIR
+# The release: this build's packages, made from a staged install of it, an
+# SBOM for each, the source release, and the build record that says what
+# made them, each with its .sha256.  The build's target 'packages', which
+# the release presets turn on, runs it:
+#
+#   release.sh --build=DIR --version=V --date=YYYY-MM-DD --system=NAME
+#              [--deb=ARCH] --static=ON|OFF --cxx=COMPILER [--rc=WINDRES]
+#              [--ninja=NINJA] --strip=STRIP --cmake=CMAKE --cmake-root=DIR
+#              [--maintainer='NAME <ADDRESS>'] [--preset=NAME]
+#              [--build-depends=LIST]
 #
 # For Linux it writes tiered-V-NAME.tar.gz and tiered_V_ARCH.deb, for
-# Windows (no --deb) tiered-V-NAME.zip, and beside them the record
-# tiered-V-NAME.buildinfo.  The same sources and toolchain give the same
-# bytes whoever builds them, wherever, whenever: every file gets the
-# sources' time and a fixed mode, and every archive is written from a
-# sorted list, owned by root, with nothing of the builder in it.
+# Windows (no --deb) tiered-V-NAME.zip; beside them the source release
+# tiered-V.tar.gz and the record tiered-V-NAME.buildinfo.  The same
+# sources and toolchain give the same bytes whoever builds them, wherever,
+# whenever: every file and folder gets the sources' time and a plain mode,
+# and every archive is written in name order, owned by root, with nothing
+# of the builder in it.  packaging/README.md says what each holds.
+#
+# Everything is made in the stage folder and checked (check.sh) before it
+# is moved into place, so that a step that fails, or an interrupt, leaves
+# no package under its final name.
 
 set -eu
 export LC_ALL=C TZ=UTC0
 umask 022
-src=$(cd "$(dirname "$0")/.." && pwd -P)
+me=release.sh
+here=$(cd "$(dirname "$0")" && pwd -P)
+src=$(dirname "$here")
+# shellcheck source=lib.sh
+. "$here/lib.sh"
 
-die() {
-    echo "release.sh: $*" >&2
-    exit 1
-}
-
-deb='' rc='' ninja=''
-for arg; do
-    case $arg in
-    --build=*) build=${arg#*=} ;;
-    --version=*) version=${arg#*=} ;;
-    --system=*) system=${arg#*=} ;;
-    --deb=*) deb=${arg#*=} ;;
-    --static=*) static=${arg#*=} ;;
-    --cxx=*) cxx=${arg#*=} ;;
-    --rc=*) rc=${arg#*=} ;;
-    --ninja=*) ninja=${arg#*=} ;;
-    --strip=*) strip=${arg#*=} ;;
-    --cmake=*) cmake=${arg#*=} ;;
-    --cmake-root=*) cmake_root=${arg#*=} ;;
-    *) die "unknown argument: $arg" ;;
+deb='' rc='' ninja='' maintainer='' preset='' build_depends=''
+for option; do
+    case $option in
+    --build=*) build=${option#*=} ;;
+    --version=*) version=${option#*=} ;;
+    --date=*) date=${option#*=} ;;
+    --system=*) system=${option#*=} ;;
+    --deb=*) deb=${option#*=} ;;
+    --static=*) static=${option#*=} ;;
+    --cxx=*) cxx=${option#*=} ;;
+    --rc=*) rc=${option#*=} ;;
+    --ninja=*) ninja=${option#*=} ;;
+    --strip=*) strip=${option#*=} ;;
+    --cmake=*) cmake=${option#*=} ;;
+    --cmake-root=*) cmake_root=${option#*=} ;;
+    --maintainer=*) maintainer=${option#*=} ;;
+    --preset=*) preset=${option#*=} ;;
+    --build-depends=*) build_depends=${option#*=} ;;
+    *) die "unknown option: $option" ;;
     esac
 done
+# Depfiles and dpkg's answers are lists of paths, a line each; a path
+# that holds a line end or a backslash cannot be told apart in them.
+newline='
+'
+case $src$build in
+*"$newline"* | *\\*) die "the source or build folder's path holds a line end or a backslash: build elsewhere" ;;
+esac
+build=$(cd "$build" && pwd -P)
 name=tiered-$version-$system
-stage=$build/stage
-rm -rf "$stage" "$build/$name".* "$build"/tiered_*.deb*
-mkdir -p "$stage"
+source_release=tiered-$version.tar.gz
+arch=${deb:-$(dpkg --print-architecture)}
 
 needs() { # command package
     command -v "$1" >/dev/null || die "making the packages needs $1: install $2"
 }
 needs dpkg-query dpkg
 needs gzip gzip
+needs tar tar
 if [ -n "$deb" ]; then
-    needs tar tar
     needs dpkg-deb dpkg
     # A dynamic program's .deb must say what it needs.
     [ "$static" = ON ] || needs dpkg-shlibdeps dpkg-dev
 else
     needs zip zip
+    needs zipinfo unzip
 fi
 
-# 1. The sources' time, which every file in the packages carries: that of
-# the commit, from git or, in an export made by git archive, from the
-# line that git wrote into packaging/source-commit; SOURCE_DATE_EPOCH
-# overrides it.
-commit=unknown time='' from=''
+# Nothing of an earlier release stays to be mistaken for this one's.
+stage=$build/stage
+out=$stage/out
+facts=$stage/facts
+rm -rf "$stage" "${build:?}/$name".* "$build/tiered_${version}_"*.deb* "$build/${source_release:?}"*
+mkdir -p "$out" "$facts"
+trap 'rm -rf "$stage"; exit 129' HUP
+trap 'rm -rf "$stage"; exit 130' INT
+trap 'rm -rf "$stage"; exit 143' TERM
+
+# 1. The sources and their time.  From git: the commit and its time, and
+# whether the tree has changes that no commit holds, which mark the
+# commit -dirty.  From an export made by git archive: the line that git
+# wrote into packaging/source-commit.  SOURCE_DATE_EPOCH overrides the
+# time; without any, the date of this version's changelog entry.
+commit=unknown commit_time='' git=''
 exported=$(cat "$src/packaging/source-commit")
 case $exported in
 [0-9a-f]*' '[0-9]*)
-    commit=${exported%% *} time=${exported#* } from="the time of commit $commit, from the export"
+    commit=${exported%% *} commit_time=${exported#* }
+    from="the time of commit $commit, from the export"
     ;;
 *)
     # Git refuses a checkout owned by another user unless told it is safe;
     # the build runs this tree's code anyway, so trusting it adds nothing.
-    if [ -e "$src/.git" ] && command -v git >/dev/null &&
-        log=$(git -c safe.directory="$src" -C "$src" log -1 --format='%H %ct' 2>/dev/null); then
-        commit=${log%% *} time=${log#* } from="the time of commit $commit"
+    in_git() { git -c safe.directory="$src" -C "$src" "$@"; }
+    if [ -e "$src/.git" ] && command -v git >/dev/null && log=$(in_git log -1 --format='%H %ct' 2>/dev/null); then
+        commit=${log%% *} commit_time=${log#* } git=yes
+        if [ -n "$(in_git status --porcelain --untracked-files=no)" ]; then
+            commit=$commit-dirty
+            echo "$me: warning: the tree has changes that no commit holds: the packages" \
+                "and their record say ${commit}, and nobody can make them again from a commit." >&2
+        fi
+        from="the time of commit ${commit%-dirty}"
     fi
     ;;
 esac
 if [ -n "${SOURCE_DATE_EPOCH-}" ]; then
     time=$SOURCE_DATE_EPOCH from="from SOURCE_DATE_EPOCH"
-elif [ -z "$time" ]; then
-    time=1797724800 from="this version's fixed date, as no commit was known"
-    echo "release.sh: warning: neither git nor an export of a commit tells the sources' time, and" \
-        "SOURCE_DATE_EPOCH is not set: the packages carry this version's fixed date, 2026-12-20," \
+elif [ -n "$commit_time" ]; then
+    time=$commit_time
+else
+    time=$(date -u -d "$date" +%s) from="this version's date, as no commit was known"
+    echo "$me: warning: neither git nor an export of a commit tells the sources' time, and" \
+        "SOURCE_DATE_EPOCH is not set: the packages carry this version's date, $date," \
         "and name no commit." >&2
 fi
 case $time in '' | *[!0-9]*) die "the sources' time is not a number of seconds: $time" ;; esac
-export SOURCE_DATE_EPOCH=$time
+export SOURCE_DATE_EPOCH="$time"
 
-# 2. What the link took in besides tiered's own code: every archive member
-# and start file in its map; the Debian package that installed each, as
-# name:arch; and the source packages whose code that is, which a package
-# that only repackages another's build (MinGW-w64's GCC) names in its
-# Built-Using.
-owners() { # what the files are for, the files on standard input
-    # The packages that installed them, one a line: the target
-    # architecture's where several share a file (a header, say).  One
-    # dpkg-query for all, as each reads the whole database.
-    while read -r file; do realpath "$file"; done | sort -u >"$stage/files"
-    # Merged /usr: a package may list the file under /lib or /bin.
-    sed 's|^/usr/|/|' "$stage/files" | cat "$stage/files" - | sort -u |
-        xargs dpkg-query -S 2>/dev/null | sed '/^diversion /d' >"$stage/owners"
-    awk -F ': ' -v arch=":${deb:-none}" -v what="$1" '
-        NR == FNR { owners[$2] = $1; next }
-        {
-            short = $0
-            sub(/^\/usr\//, "/", short)
-            list = ($0 in owners) ? owners[$0] : (short in owners) ? owners[short] : ""
-            if (list == "") {
-                print "release.sh: no Debian package holds " $0 ", " what >"/dev/stderr"
-                missing = 1
-                next
-            }
-            n = split(list, packages, ", ")
-            pick = packages[1]
-            for (i = 1; i <= n; i++)
-                if (substr(packages[i], length(packages[i]) - length(arch) + 1) == arch)
-                    pick = packages[i]
-            print pick
-        }
-        END { exit missing }' "$stage/owners" "$stage/files"
-}
-source_of() { # package
-    from=$(dpkg-query -W -f='${Built-Using}' "$1")
-    [ -n "$from" ] || from=$(dpkg-query -W -f='${source:Package} (= ${source:Version})' "$1")
-    echo "$from" | tr ',' '\n' | sed 's/^ *//'
-}
-ours() { # drops the lines that name files of this tree or this build
-    awk -v src="$src/" -v build="$build/" 'index($0, src) != 1 && index($0, build) != 1'
-}
-map=$build/tiered.map
-[ -s "$map" ] || die "no link map: $map"
-members=$(sed -n 's/^\/[^ (]*\/\([^/ (]*\.a([^)]*)\).*/\1/p' "$map" | sort -u)
-linked=$(sed -n -e 's/^LOAD \(\/.*\.o\)$/\1/p' -e 's/^\(\/[^ (]*\.a\)(.*/\1/p' "$map" |
-    ours | sort -u)
-[ -n "$linked" ] || die "$map names no library"
-packages=$(echo "$linked" | owners "which tiered links: its notice cannot be found") || exit 1
-packages=$(echo "$packages" | sort -u)
-sources=$(for package in $packages; do source_of "$package"; done | sort -u)
-built_using=$(echo "$sources" | paste -s -d, - | sed 's/,/, /g')
-
-# 3. Their notices: each source package's copyright file, from a package
-# of it that is installed, the same version if one is; the licence texts
-# that those name; and the notices of linked files that a copyright file
-# leaves out, from packaging/notices/.
-notices=$stage/notices
-mkdir -p "$notices/third-party/common-licenses"
-installed=$(dpkg-query -W -f='${db:Status-Abbrev} ${binary:Package} ${source:Package} ${source:Version}\n')
-copyrights=''
-while read -r source _ source_version; do
-    source_version=${source_version%)}
-    package=$(echo "$installed" | awk -v s="$source" -v v="$source_version" \
-        '$1 == "ii" && $3 == s { print ($4 == v ? 0 : 1), $2 }' | sort | sed -n '1s/^. //p')
-    copyright=/usr/share/doc/${package%%:*}/copyright
-    [ -n "$package" ] && [ -s "$copyright" ] ||
-        die "no copyright file of $source on this machine: install a package built from it"
-    cp "$(realpath "$copyright")" "$notices/third-party/$source.copyright"
-    copyrights="$copyrights$source.copyright $source (= $source_version): $copyright
-"
-done <<EOF
-$sources
-EOF
-linked_as() { # pattern: whether the link took in an archive member that matches it
-    for member in $members; do
-        case $member in $1) return 0 ;; esac
+# 2. The headers that tiered's own code was compiled from, as the build's
+# dependency files list them (Ninja keeps them in its log), by their real
+# paths, without the tree's and the build's own files.
+if [ -n "$ninja" ]; then
+    "$ninja" -C "$build" -t deps | awk '
+        /^[^ ]/ { own = index($0, "CMakeFiles/tiered.dir/") == 1 || index($0, "CMakeFiles/tiered_lib.dir/") == 1 }
+        own && /^    / { print substr($0, 5) }'
+else
+    # Make's dependency files escape a space or # with a backslash and a
+    # $ as $$, and continue a line with a backslash at its end.
+    for depfile in "$build"/CMakeFiles/tiered.dir/src/*.d "$build"/CMakeFiles/tiered_lib.dir/src/*.d; do
+        awk '
+            { text = text (sub(/\\$/, "") ? $0 " " : $0 "\n") }
+            END {
+                text = substr(text, index(text, ": ") + 2)
+                for (i = 1; i <= length(text); i++) {
+                    c = substr(text, i, 1)
+                    next_c = substr(text, i + 1, 1)
+                    if (c == "\\" && (next_c == " " || next_c == "\t" || next_c == "#")) { path = path next_c; i++ }
+                    else if (c == "$" && next_c == "$") { path = path c; i++ }
+                    else if (c == " " || c == "\t" || c == "\n") { if (path != "") print path; path = "" }
+                    else path = path c
+                }
+                if (path != "") print path
+            }' "$depfile"
     done
-    return 1
-}
-for supplement in "$src"/packaging/notices/*; do
-    set -f # the patterns are for case, not for the file system
-    for pattern in $(sed -n 's/^Linked-As: //p' "$supplement"); do
-        if linked_as "$pattern"; then
-            cp "$supplement" "$notices/third-party/"
-            break
-        fi
-    done
-    set +f
-done
-for text in $(find "$notices/third-party" -type f -exec cat {} + |
-    grep -o '/usr/share/common-licenses/[A-Za-z0-9.+-]*[A-Za-z0-9+]' | sort -u); do
-    [ ! -e "$text" ] || cp -L "$text" "$notices/third-party/common-licenses/"
-done
-relink=''
-if echo "$sources" | grep -q '^glibc '; then
-    relink="
-Relinking.  The GNU C Library is under the GNU LGPL, which lets you link
-tiered with a changed version of it.  Build tiered from its sources as its
-README's section \"Relinking with a changed C library\" says: configure
-with -DTIERED_LIBRARY_DIRS=DIR, where DIR holds the changed libc.a, and
-the linker takes it in place of the toolchain's own.
-"
-fi
-holds="Besides tiered's own code, the program holds code that the link took from
-the runtime libraries of the toolchain that built it, each under its own
-licence, from these Debian source packages:
+fi | while IFS= read -r file; do
+    file=$(cd "$build" && realpath "$file")
+    case $file in "$src"/* | "$build"/*) ;; *) echo "$file" ;; esac
+done | sort -u >"$facts/headers"
+[ -s "$facts/headers" ] || die "the build's dependency files name no header: build tiered first"
 
-$(echo "$sources" | sed 's/^/  /')
-"
-sourcing="
-Sources.  tiered's sources, and the commands that build it, are those of
-its release; its build record (the .buildinfo file beside the packages)
-names the commit and the toolchain.  The libraries' sources are Debian's
-source packages of the versions above, in the Debian archive.
-$relink"
-cat >"$notices/NOTICE" <<EOF
-tiered $version
-
-tiered's own code is under the MIT licence, in LICENSE.
-
-$holds
-Their copyright files, as Debian ships them, are in third-party/, with
-the notices of linked files that those leave out; the licence texts that
-they name in /usr/share/common-licenses are in third-party/common-licenses/.
-$sourcing
-EOF
+# 3. The notices of the code that the link took in besides tiered's own.
+[ -s "$build/tiered.map" ] || die "no link map: $build/tiered.map"
+case $commit in
+unknown) commit_label="a commit that no one knows" ;;
+*-dirty) commit_label="${commit%-dirty}, with changes that no commit holds" ;;
+*) commit_label=$commit ;;
+esac
+sh "$here/notices.sh" --map="$build/tiered.map" --headers="$facts/headers" --arch="$arch" \
+    --version="$version" --source-release="$source_release" --commit="$commit_label" \
+    --out="$stage/notices" --facts="$facts"
 
 # 4. The files as they are installed, stripped, with the man page
-# compressed and every file made the sources' time and a plain mode.
+# compressed; every file and folder gets the sources' time and a plain mode.
 stage_install() { # prefix, components...
     prefix=$1
     shift
@@ -231,74 +189,84 @@ normalise() { # root
     chmod -R u+rwX,go+rX,go-w "$1"
     find "$1" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 }
-sorted() { # the files and folders below the current one, as archives list them
-    find "$@" -print | sort
+tarball() { # folder: the .tar.gz of the folder below the current one, on standard output
+    tar --create --sort=name --format=gnu --owner=0 --group=0 --numeric-owner \
+        --mtime="@$SOURCE_DATE_EPOCH" --file="$stage/tarball.tar" "$1"
+    gzip -9 -n <"$stage/tarball.tar"
+    rm "$stage/tarball.tar"
 }
 
 # 5. The archive: the program, its documents, LICENSE and the notices.
 archive=$stage/archive
 stage_install "$archive/$name" runtime licence
 docdir=$(dirname "$(find "$archive" -name README.md)")
-cp -R "$notices/NOTICE" "$notices/third-party" "$docdir/"
+cp -R "$stage/notices/NOTICE" "$stage/notices/third-party" "$docdir/"
 normalise "$archive"
 if [ -n "$deb" ]; then
-    (cd "$archive" && sorted "$name" | tar --create --no-recursion --files-from=- --format=gnu \
-        --owner=0 --group=0 --numeric-owner --mtime="@$SOURCE_DATE_EPOCH") | gzip -9 -n >"$build/$name.tar.gz"
     packs="$name.tar.gz"
+    (cd "$archive" && tarball "$name") >"$out/$name.tar.gz"
 else
-    # Without -X a zip records its builder's user and group.
-    (cd "$archive" && sorted "$name" | zip -X -9 -q -@ "$build/$name.zip")
     packs="$name.zip"
+    # Without -X a zip records its builder's user and group.
+    (cd "$archive" && find "$name" | sort | zip -X -9 -q -@ "$out/$name.zip")
 fi
 
-# 6. The Debian package: the runtime files under /usr, Debian's copyright
-# file (this licence, then the notices), a changelog and, for a static
-# program, the lintian override that says why it is one.
+# 6. The Debian package: the runtime files under /usr; Debian's copyright
+# file, which is the licence, NOTICE and the notices it names; the
+# changelog, made from this version's entry in CHANGELOG.md; and, for a
+# static program, the lintian overrides that say why it is one.
 if [ -n "$deb" ]; then
     # Staged as debhelper stages it, where dpkg-shlibdeps expects it.
     root=$stage/debian/tiered
     stage_install "$root/usr" runtime
     docdir=$(dirname "$(find "$root" -name README.md)")
     {
-        printf 'tiered %s\n\n' "$version"
         cat "$src/LICENSE"
-        printf '\n%s\nTheir copyright files follow, as Debian ships them, with the notices of\n' "$holds"
-        printf 'linked files that those leave out; the licences they name are in\n'
-        printf '/usr/share/common-licenses.\n%s' "$sourcing"
-        # Each notice under the name of what it covers.
-        for notice in "$notices"/third-party/*; do
+        echo
+        cat "$stage/notices/NOTICE"
+        echo
+        echo "In this package the licence texts that the notices name are those of"
+        echo "/usr/share/common-licenses."
+        for notice in "$stage"/notices/third-party/*; do
             [ -f "$notice" ] || continue
-            file=${notice##*/}
-            title=$(echo "$copyrights" | sed -n "s/^$file //p")
-            printf '\n---- %s\n\n%s\n' "${title:-$file}" "$(cat "$notice")"
+            printf '\n---- third-party/%s\n\n' "${notice##*/}"
+            cat "$notice"
         done
     } >"$docdir/copyright"
-    cat <<EOF | gzip -9 -n >"$docdir/changelog.gz"
-tiered ($version) unstable; urgency=medium
-
-  * Release $version.
-
- -- The tiered developers <tiered@example.org>  $(date -u -d "@$SOURCE_DATE_EPOCH" -R)
-EOF
+    if [ -z "$maintainer" ]; then
+        maintainer='TIERED_MAINTAINER unset <unset@example.org>'
+        echo "$me: warning: TIERED_MAINTAINER is not set: the .deb says so, as" \
+            "'$maintainer', where whoever publishes it should be named." >&2
+    fi
+    {
+        printf 'tiered (%s) unstable; urgency=medium\n\n' "$version"
+        awk -v version="$version" '
+            /^## / { entry = index($0, "## " version " - ") == 1; next }
+            entry && /^- / { print "  * " substr($0, 3); next }
+            entry && /^  / { print "  " $0; next }
+            entry && NF { print "  " $0 }' "$src/CHANGELOG.md"
+        printf '\n -- %s  %s\n' "$maintainer" "$(date -u -d "@$SOURCE_DATE_EPOCH" -R)"
+    } | gzip -9 -n >"$docdir/changelog.gz"
     if [ "$static" = ON ]; then
         mkdir -p "$root/usr/share/lintian/overrides"
         cp "$src/packaging/deb/lintian-overrides" "$root/usr/share/lintian/overrides/tiered"
-        relation="Built-Using: $built_using"
+    fi
+    # As dpkg-gencontrol counts it: a file its size in KiB, rounded up, and
+    # anything else 1, whatever the file system says a folder takes.
+    size=$(find "$root" -printf '%y %s\n' | awk '{ n += $1 == "f" || $1 == "l" ? int(($2 + 1023) / 1024) : 1 } END { print n }')
+    mkdir "$root/DEBIAN"
+    if [ "$static" = ON ]; then
+        relation="Built-Using: $(paste -s -d, "$facts/sources" | sed 's/,/, /g')"
     else
         printf 'Source: tiered\n\nPackage: tiered\nArchitecture: any\n' >"$stage/debian/control"
         relation=$(cd "$stage" && dpkg-shlibdeps -O debian/tiered/usr/bin/tiered | sed -n 's/^shlibs:Depends=/Depends: /p')
         [ -n "$relation" ] || die "dpkg-shlibdeps found nothing that a dynamic tiered needs"
     fi
-    normalise "$root"
-    # As dpkg-gencontrol counts it: a file its size in KiB, rounded up, and
-    # anything else 1, whatever the file system says a folder takes.
-    size=$(find "$root" -printf '%y %s\n' | awk '{ n += $1 == "f" || $1 == "l" ? int(($2 + 1023) / 1024) : 1 } END { print n }')
-    mkdir -m 755 "$root/DEBIAN"
     cat >"$root/DEBIAN/control" <<EOF
 Package: tiered
 Version: $version
 Architecture: $deb
-Maintainer: The tiered developers <tiered@example.org>
+Maintainer: $maintainer
 Installed-Size: $size
 $relation
 Section: utils
@@ -308,77 +276,52 @@ Description: Scale a whole number by the factor of its tier of ten
  factor of its tier of ten (1.8, 1.5, 1.2 or none) and prints the result
  with two decimals.
 EOF
-    (cd "$root" && find usr -type f | sort | xargs md5sum) >"$root/DEBIAN/md5sums"
-    normalise "$root/DEBIAN"
-    dpkg-deb --root-owner-group -Zxz --threads-max=1 --build "$root" "$build/tiered_${version}_$deb.deb" >/dev/null
+    (cd "$root" && find usr -type f | sort | tr '\n' '\0' | xargs -0 md5sum) >"$root/DEBIAN/md5sums"
+    normalise "$root"
     packs="$packs tiered_${version}_$deb.deb"
+    dpkg-deb --root-owner-group -Zxz --threads-max=1 --build "$root" "$out/tiered_${version}_$deb.deb" >/dev/null
 fi
 
-# 7. The build record, in the manner of deb-buildinfo(5): the commit, the
-# sources' time and where it came from, the packages' checksums, and the
-# Debian packages whose versions can change their bytes: the toolchain and
-# the libraries it loads, the headers and libraries the program was built
-# from, CMake and the archivers.  The build's path, date and machine stay
-# out: they change no byte.
-tool() { # name: its path, if the toolchain has it (clang has no cc1plus)
-    case $1 in
-    /*) echo "$1" ;;
-    *) command -v "$1" || true ;;
-    esac
+# 7. The source release: the files of the commit as git archive gives
+# them, packaging/source-commit filled in as git archive fills it, and
+# packed as the packages are, so that an export packs the same bytes.  An
+# export, which has no git, packs its own files; a tree with changes packs
+# them, and says so in source-commit.
+tree=$stage/source/tiered-$version
+mkdir -p "$tree"
+copy() { # the files named on standard input, NUL-terminated, from the tree; those it lacks are not copied
+    (cd "$src" && xargs -0 sh -c 'for f; do [ ! -e "$f" ] || cp -P --parents -t "$0" "$f"; done' "$tree")
 }
-tools="$(tool "$cxx") $(tool "$strip") $(tool gzip)"
-for program in cc1plus as ld collect2; do
-    tools="$tools $(tool "$("$cxx" -print-prog-name=$program)")"
-done
-if [ -n "$rc" ]; then
-    # The resource script goes through the C preprocessor.
-    tools="$tools $(tool "$rc") $(tool "$("$cxx" -print-prog-name=cc1)")"
-fi
-if [ -n "$deb" ]; then
-    tools="$tools $(tool tar) $(tool dpkg-deb)"
-    [ "$static" = ON ] || tools="$tools $(tool dpkg-shlibdeps)"
+if [ -n "$git" ]; then
+    in_git ls-files -z | copy
+    echo "$commit $commit_time" >"$tree/packaging/source-commit"
 else
-    tools="$tools $(tool zip)"
+    (cd "$src" && find . -path ./.git -prune -o -path ./build -prune -o -path ./CMakeUserPresets.json -prune \
+        -o ! -type d -print0) | copy
+    case $build in "$src"/*) rm -rf "${tree:?}/${build#"$src"/}" ;; esac
 fi
-# The headers that the compiler read, as the build's dependency files list
-# them (Ninja keeps them in its own log).
-if [ -n "$ninja" ]; then
-    headers=$("$ninja" -C "$build" -t deps |
-        awk '/^[^ ]/ { own = $1 ~ /^CMakeFiles\/tiered(_lib)?\.dir\// } own && /^    \// { print $1 }')
-else
-    headers=$(cat "$build"/CMakeFiles/tiered.dir/src/*.d "$build"/CMakeFiles/tiered_lib.dir/src/*.d | tr ' ' '\n' | grep '^/')
-fi
-files=$(
-    for tool in $tools; do
-        echo "$tool"
-        ldd "$tool" 2>/dev/null | sed -n -e 's/.*=> \(\/[^ ]*\) .*/\1/p' -e 's/^[[:space:]]*\(\/[^ ]*\) .*/\1/p'
-    done
-    # CMake's own libraries fetch and hash, but write no byte of these.
-    echo "$cmake"
-    echo "$cmake_root/Modules/GNUInstallDirs.cmake"
-    echo "$headers" | ours
-)
-tooling=$(echo "$files" | owners "which made the packages") || exit 1
-depends=$(dpkg-query -W -f='${binary:Package} (= ${Version})\n' $(printf '%s\n' $packages $tooling | sort -u) | sort -u)
-record=$build/$name.buildinfo
-{
-    echo "Format: 1.0"
-    echo "Source: tiered"
-    echo "Version: $version"
-    echo "Architecture: ${deb:-$system}"
-    echo "Build-Architecture: $(dpkg --print-architecture)"
-    echo "Commit: $commit"
-    echo "Source-Date: $SOURCE_DATE_EPOCH ($(date -u -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%dT%H:%M:%SZ)), $from"
-    echo "Built-Using: $built_using"
-    echo "Checksums-Sha256:"
-    for pack in $packs; do
-        echo " $(cd "$build" && sha256sum "$pack" | cut -d' ' -f1) $(wc -c <"$build/$pack") $pack"
-    done
-    echo "Installed-Build-Depends:"
-    echo "$depends" | sed -e 's/^/ /' -e '$!s/$/,/'
-} >"$record"
+normalise "$stage/source"
+(cd "$stage/source" && tarball "tiered-$version") >"$out/$source_release"
 
-for file in $packs "$name.buildinfo"; do
-    (cd "$build" && sha256sum "$file" >"$file.sha256")
-    echo "release.sh: $build/$file"
+# 8. An SBOM for each package, and the record of the build.
+for pack in $packs; do
+    sh "$here/sbom.sh" --package="$out/$pack" --facts="$facts" --version="$version" \
+        --epoch="$SOURCE_DATE_EPOCH" --cmake="$cmake" --out="$out/$pack.cdx.json"
+done
+sbom_packs=$(for pack in $packs; do echo "$pack.cdx.json"; done)
+set --
+for pack in $source_release $packs $sbom_packs; do set -- "$@" "$out/$pack"; done
+sh "$here/record.sh" --out="$out/$name.buildinfo" --facts="$facts" --version="$version" --arch="${deb:-$system}" \
+    --commit="$commit" --source-date="$SOURCE_DATE_EPOCH ($(date -u -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%dT%H:%M:%SZ)), $from" \
+    --preset="$preset" --build-depends="$build_depends" --cxx="$cxx" --strip="$strip" --rc="$rc" --deb="$deb" \
+    --static="$static" --cmake="$cmake" --cmake-root="$cmake_root" --program="$build/tiered" "$@"
+
+# 9. Checked, with a checksum each, and into place.
+sh "$here/check.sh" --build="$build" --out="$out" --record="$out/$name.buildinfo" --headers="$facts/headers" --arch="$arch"
+for file in $source_release $packs $sbom_packs "$name.buildinfo"; do
+    (cd "$out" && sha256sum "$file" >"$file.sha256")
+done
+for file in $source_release $packs $sbom_packs "$name.buildinfo"; do
+    mv "$out/$file" "$out/$file.sha256" "$build/"
+    echo "$me: $build/$file"
 done

@@ -1,0 +1,182 @@
+#!/bin/sh
+# SPDX-FileCopyrightText: 2026 The tiered developers
+# SPDX-License-Identifier: MIT
+#
+# Checks what release.sh made before it goes into place, from the outputs
+# themselves, the link map and dpkg, never from release.sh's own reading
+# of them:
+#
+#   check.sh --build=DIR --out=DIR --record=FILE --headers=FILE --arch=ARCH
+#
+#   - every archive reads to its end, and every file and folder in it has
+#     the sources' time, owner root and a plain mode;
+#   - the record's checksums and sizes are those of the files, and it
+#     lists every one of them;
+#   - Built-Using, in the record and the .deb, names exactly the sources
+#     of the packages whose libraries the link map says were loaded, and
+#     each package carries the copyright file of each of those packages;
+#   - the record names the package of every header tiered was compiled
+#     from, and each copyright line of a header that grants "Permission to
+#     use, copy, modify" is in the package's notices;
+#   - each SBOM names its package by its checksum.
+
+set -eu
+export LC_ALL=C TZ=UTC0
+me=check.sh
+# shellcheck source=lib.sh
+. "$(dirname "$0")/lib.sh"
+
+for option; do
+    case $option in
+    --build=*) build=${option#*=} ;;
+    --out=*) out=${option#*=} ;;
+    --record=*) record=${option#*=} ;;
+    --headers=*) headers=${option#*=} ;;
+    --arch=*) arch=${option#*=} ;;
+    *) die "unknown option: $option" ;;
+    esac
+done
+work=$(mktemp -d) || exit 1
+trap 'rm -rf "$work"' EXIT
+fail() {
+    echo "$me: $*" >&2
+    failed=1
+}
+failed=''
+epoch=$(sed -n 's/^Source-Date: \([0-9]*\) .*/\1/p' "$record")
+[ -n "$epoch" ] || die "$record has no Source-Date"
+
+# The record's checksums, and nothing made that it leaves out.
+sed -n '/^Checksums-Sha256:$/,/^[^ ]/s/^ \([0-9a-f]\{64\}\) \([0-9]*\) \(.*\)$/\1 \2 \3/p' "$record" >"$work/sums"
+while read -r sum size file; do
+    [ -f "$out/$file" ] || { fail "the record lists $file, which is not there"; continue; }
+    [ "$(sha256sum <"$out/$file" | cut -d' ' -f1)" = "$sum" ] || fail "the record's checksum of $file is wrong"
+    [ "$(wc -c <"$out/$file")" -eq "$size" ] || fail "the record's size of $file is wrong"
+done <"$work/sums"
+for file in "$out"/*; do
+    [ "$file" = "$record" ] || grep -q " ${file##*/}\$" "$work/sums" || fail "the record leaves out ${file##*/}"
+done
+source_release=$(sed -n 's/^Source-Release: //p' "$record")
+if [ -z "$source_release" ] || ! grep -q " $source_release\$" "$work/sums"; then
+    fail "the record lists no source release"
+fi
+
+# listing ARCHIVE: "mode owner time name" for each entry, time as
+# seconds since the epoch.
+listing() {
+    case $1 in
+    *.zip)
+        # A zip keeps local time to two seconds, here in UTC.
+        zipinfo -T "$1" | awk 'NF == 8 && $1 ~ /^[-d]/ { print $1, "0/0", $7, $8 }' |
+            while read -r mode owner stamp name; do
+                echo "$mode $owner $(date -u -d "$(echo "$stamp" | sed 's/^\(........\)\.\(..\)\(..\)\(..\)$/\1 \2:\3:\4/')" +%s) $name"
+            done
+        ;;
+    *.deb)
+        for part in --ctrl-tarfile --fsys-tarfile; do
+            dpkg-deb "$part" "$1" | tar -tv --numeric-owner --full-time |
+                while read -r mode owner _ day hour name; do
+                    echo "$mode $owner $(date -u -d "$day $hour" +%s) $name"
+                done
+        done
+        ;;
+    *)
+        tar -tzv --numeric-owner --full-time -f "$1" | while read -r mode owner _ day hour name; do
+            echo "$mode $owner $(date -u -d "$day $hour" +%s) $name"
+        done
+        ;;
+    esac
+}
+for archive in "$out"/*.tar.gz "$out"/*.deb "$out"/*.zip; do
+    [ -f "$archive" ] || continue
+    case $archive in
+    *.zip) zipinfo -t "$archive" >/dev/null 2>&1 && unzip -tq "$archive" >/dev/null ;;
+    *.deb) dpkg-deb --info "$archive" >/dev/null && dpkg-deb --fsys-tarfile "$archive" | tar -t >/dev/null ;;
+    *) gzip -t "$archive" && tar -tzf "$archive" >/dev/null ;;
+    esac || { fail "${archive##*/} does not read to its end"; continue; }
+    listing "$archive" >"$work/listing" || { fail "${archive##*/} cannot be listed"; continue; }
+    [ -s "$work/listing" ] || fail "${archive##*/} lists nothing"
+    while read -r mode owner stamp name; do
+        case $mode in -rw-r--r-- | -rwxr-xr-x | drwxr-xr-x) ;; *) fail "${archive##*/}: $name has mode $mode" ;; esac
+        [ "$owner" = 0/0 ] || fail "${archive##*/}: $name is owned by $owner"
+        # A zip rounds the time to an even second.
+        [ "$stamp" -eq "$epoch" ] || { [ "${archive##*.}" = zip ] && [ $((stamp - epoch)) -le 1 ] &&
+            [ $((epoch - stamp)) -le 1 ]; } || fail "${archive##*/}: $name has the time $stamp, not $epoch"
+    done <"$work/listing"
+done
+
+# The link map's LOAD lines list every file and library that the link
+# loaded: their packages, each found by its own dpkg-query, and those
+# packages' sources.
+sed -n 's/^LOAD \(\/.*\)$/\1/p' "$build/tiered.map" | sort -u >"$work/loaded"
+: >"$work/loaded-packages"
+while IFS= read -r file; do
+    real=$(realpath "$file")
+    package=$(dpkg-query -S "$real" 2>/dev/null || dpkg-query -S "${real#/usr}" 2>/dev/null) ||
+        { fail "no package holds $file, which the link loaded"; continue; }
+    echo "$package" | sed -n '/^diversion/!{s/: \/.*//;p;q}' | tr ',' '\n' | sed 's/^ *//' |
+        awk -v arch=":$arch" 'NR == 1 || substr($0, length($0) - length(arch) + 1) == arch { pick = $0 } END { print pick }' \
+            >>"$work/loaded-packages"
+done <"$work/loaded"
+sort -u "$work/loaded-packages" | while read -r package; do
+    dpkg-query -W -f='${source:Package} (= ${source:Version})\n${Built-Using}\n' "$package"
+done | tr ',' '\n' | sed -e 's/^ *//' -e '/^$/d' | sort -u | paste -s -d, - | sed 's/,/, /g' >"$work/built-using"
+want=$(cat "$work/built-using")
+[ "$(sed -n 's/^Built-Using: //p' "$record")" = "$want" ] || fail "the record's Built-Using is not: $want"
+for deb in "$out"/*.deb; do
+    [ -f "$deb" ] || continue
+    dpkg-deb -f "$deb" Depends | grep -q . && continue # a dynamic one names what it needs instead
+    [ "$(dpkg-deb -f "$deb" Built-Using)" = "$want" ] || fail "${deb##*/}'s Built-Using is not: $want"
+done
+
+# The notices: each package's copyright file, whole, and NOTICE naming
+# its sources; the .deb's copyright file holds the same.
+for archive in "$out"/*.tar.gz "$out"/*.deb "$out"/*.zip; do
+    case $archive in "$out/$source_release" | *'*'*) continue ;; esac
+    rm -rf "$work/unpacked" && mkdir "$work/unpacked"
+    case $archive in
+    *.deb) dpkg-deb -x "$archive" "$work/unpacked" ;;
+    *.zip) (cd "$work/unpacked" && unzip -q "$archive") ;;
+    *) (cd "$work/unpacked" && tar -xzf "$archive") ;;
+    esac
+    notices=$(find "$work/unpacked" -name NOTICE -o -name copyright | head -n 1)
+    [ -n "$notices" ] || { fail "${archive##*/} holds no notices"; continue; }
+    # The .deb's copyright file holds NOTICE and the files of third-party/.
+    find "$(dirname "$notices")" -type f -exec cat {} + >"$work/notices"
+    while read -r package; do
+        copyright=$(realpath "/usr/share/doc/${package%%:*}/copyright")
+        # Every line of it, as it stands.
+        ! grep -qvxF -f "$work/notices" "$copyright" || fail "${archive##*/} lacks $copyright, of $package"
+        dpkg-query -W -f='${source:Package} (= ${source:Version})\n' "$package" | while read -r source; do
+            grep -qF "  $source" "$work/notices" || fail "${archive##*/}'s notices do not name $source, of $package"
+        done
+    done <"$work/loaded-packages"
+    # Every copyright line of a header that grants permission to copy,
+    # but the FSF's, whose GPL the copyright files carry.
+    while IFS= read -r header; do
+        grep -q 'Permission to use, copy, modify' "$header" || continue
+        grep 'Copyright' "$header" | grep -v 'Free Software Foundation' |
+            sed -e 's/^[ \t/*]*//' -e 's/[ \t*/]*$//' | while IFS= read -r line; do
+            grep -qF "$line" "$work/notices" || fail "${archive##*/}'s notices lack '$line', of $header"
+        done
+    done <"$headers"
+done
+
+# The record names the package of every header, at the version installed.
+tr '\n' '\0' <"$headers" | xargs -0 dpkg-query -S 2>/dev/null | sed -n '/^diversion/!s/: \/.*//p' |
+    tr ',' '\n' | sed 's/^ *//' | sort -u >"$work/header-packages"
+# A header that two architectures' packages hold is one's.
+while read -r package; do
+    version=$(dpkg-query -W -f='${Version}' "$package")
+    grep -q "^ ${package%%:*}\(:[a-z0-9]*\)\{0,1\} (= $version),\{0,1\}\$" "$record" ||
+        fail "the record does not name ${package%%:*} (= $version), whose headers tiered was built from"
+done <"$work/header-packages"
+
+# Each SBOM names its package by the package's checksum.
+for sbom in "$out"/*.cdx.json; do
+    [ -f "$sbom" ] || continue
+    pack=${sbom%.cdx.json}
+    grep -q "\"content\": \"$(sha256sum <"$pack" | cut -d' ' -f1)\"" "$sbom" || fail "${sbom##*/} does not name ${pack##*/}'s checksum"
+done
+
+[ -z "$failed" ] || die "the packages are not as they should be"

@@ -1,0 +1,65 @@
+# shellcheck shell=sh
+# SPDX-FileCopyrightText: 2026 The tiered developers
+# SPDX-License-Identifier: MIT
+#
+# What the release's scripts share: how they stop, and how they ask dpkg
+# which Debian package installed a file and which sources that package was
+# built from.  Sourced, with $me set to the script's name.
+
+die() {
+    echo "${me:?}: $*" >&2
+    exit 1
+}
+
+# owners WHY: the packages that installed the files named on standard
+# input, one path a line: each once, as name:arch, sorted.  A file that
+# several packages list (a header of two architectures) counts as $arch's,
+# or the first's; a file that a package diverted to itself
+# (binutils-multiarch's strip, say) as that package's.  A file that no
+# package holds fails, saying WHY it was wanted.  One dpkg-query for all,
+# as each reads the whole database.
+owners() {
+    owners_tmp=$(mktemp -d) || exit 1
+    while IFS= read -r file; do realpath "$file"; done | sort -u >"$owners_tmp/files"
+    # Merged /usr: a package may list the file under /lib or /bin.
+    sed 's|^/usr/|/|' "$owners_tmp/files" | cat "$owners_tmp/files" - | sort -u | tr '\n' '\0' |
+        xargs -0 dpkg-query -S >"$owners_tmp/owners" 2>/dev/null || true # the awk below names what none holds
+    owners_status=0
+    awk -v arch=":${arch:-none}" -v why="$1" -v me="$me" '
+        function short(path) { sub(/^\/usr\//, "/", path); return path }
+        /^diversion by [^ ]+ from: / { diverted[short(substr($0, index($0, ": ") + 2))] = $3; next }
+        /^(local )?diversion / { next }
+        NR == FNR {
+            at = index($0, ": /")
+            listed[short(substr($0, at + 2))] = substr($0, 1, at - 1)
+            next
+        }
+        {
+            path = short($0)
+            if (path in diverted) { print diverted[path]; next }
+            if (!(path in listed)) {
+                print me ": no Debian package holds " $0 ", " why >"/dev/stderr"
+                missing = 1
+                next
+            }
+            n = split(listed[path], packages, ", ")
+            pick = packages[1]
+            for (i = 1; i <= n; i++)
+                if (substr(packages[i], length(packages[i]) - length(arch) + 1) == arch)
+                    pick = packages[i]
+            print pick
+        }
+        END { exit missing }' "$owners_tmp/owners" "$owners_tmp/files" >"$owners_tmp/picked" || owners_status=1
+    sort -u "$owners_tmp/picked"
+    rm -rf "$owners_tmp"
+    return $owners_status
+}
+
+# sources_of PACKAGE: the source packages whose code PACKAGE holds, one a
+# line as "name (= version)": its own, and those its Built-Using names,
+# which a package that builds another's sources (MinGW-w64's GCC builds
+# gcc-12's) declares.
+sources_of() {
+    dpkg-query -W -f='${source:Package} (= ${source:Version})\n${Built-Using}\n' "$1" |
+        tr ',' '\n' | sed -e 's/^ *//' -e '/^$/d'
+}
