@@ -306,7 +306,7 @@ normalise "$stage/source"
 # 8. An SBOM for each package, and the record of the build.
 for pack in $packs; do
     sh "$here/sbom.sh" --package="$out/$pack" --facts="$facts" --version="$version" \
-        --epoch="$SOURCE_DATE_EPOCH" --cmake="$cmake" --out="$out/$pack.cdx.json"
+        --epoch="$SOURCE_DATE_EPOCH" --out="$out/$pack.cdx.json"
 done
 sbom_packs=$(for pack in $packs; do echo "$pack.cdx.json"; done)
 set --

@@ -5,7 +5,7 @@
 # The SBOM of one package, a CycloneDX 1.5 JSON document:
 #
 #   sbom.sh --package=FILE --facts=DIR --version=V --epoch=SECONDS
-#           --cmake=CMAKE --out=FILE
+#           --out=FILE
 #
 # It names the package, with its hash, and each file in it, with theirs;
 # the Debian packages whose code the link took into tiered, by package URL,
@@ -29,7 +29,6 @@ for option; do
     --facts=*) facts=${option#*=} ;;
     --version=*) version=${option#*=} ;;
     --epoch=*) epoch=${option#*=} ;;
-    --cmake=*) cmake=${option#*=} ;;
     --out=*) sbom=${option#*=} ;;
     *) die "unknown option: $option" ;;
     esac
@@ -43,8 +42,10 @@ mkdir "$files"
 # The files as the package holds them, read back from it.
 case $package in
 *.deb) dpkg-deb -x "$package" "$files" ;;
-*) (cd "$files" && "$cmake" -E tar xf "$package") ;;
+*.zip) unzip -q -d "$files" "$package" ;;
+*) tar -xzf "$package" -C "$files" ;;
 esac
+[ -n "$(ls "$files")" ] || die "$package holds nothing"
 
 # json TEXT: TEXT as a JSON string.
 json() {
