@@ -18,7 +18,7 @@
 #   - the record names the package of every header tiered was compiled
 #     from, and each copyright line of a header that grants "Permission to
 #     use, copy, modify" is in the package's notices;
-#   - each SBOM names its package by its checksum.
+#   - each SBOM names its package by its checksum, and every file in it.
 
 set -eu
 export LC_ALL=C TZ=UTC0
@@ -38,11 +38,11 @@ for option; do
 done
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
+# A fault is told at once, and counted in a file, as some are found in
+# the subshells of pipelines.
 fail() {
-    echo "$me: $*" >&2
-    failed=1
+    echo "$me: $*" | tee -a "$work/faults" >&2
 }
-failed=''
 epoch=$(sed -n 's/^Source-Date: \([0-9]*\) .*/\1/p' "$record")
 [ -n "$epoch" ] || die "$record has no Source-Date"
 
@@ -73,9 +73,11 @@ listing() {
             done
         ;;
     *.deb)
-        for part in --ctrl-tarfile --fsys-tarfile; do
-            dpkg-deb "$part" "$1" | tar -tv --numeric-owner --full-time |
+        # The control files as DEBIAN/, as dpkg-deb --build takes them.
+        for part in ctrl fsys; do
+            dpkg-deb --$part-tarfile "$1" | tar -tv --numeric-owner --full-time |
                 while read -r mode owner _ day hour name; do
+                    [ $part = fsys ] || name=DEBIAN/${name#./}
                     echo "$mode $owner $(date -u -d "$day $hour" +%s) $name"
                 done
         done
@@ -103,24 +105,20 @@ for archive in "$out"/*.tar.gz "$out"/*.deb "$out"/*.zip; do
         [ "$stamp" -eq "$epoch" ] || { [ "${archive##*.}" = zip ] && [ $((stamp - epoch)) -le 1 ] &&
             [ $((epoch - stamp)) -le 1 ]; } || fail "${archive##*/}: $name has the time $stamp, not $epoch"
     done <"$work/listing"
+    # Its SBOM names every file in it.
+    [ -f "$archive.cdx.json" ] || continue
+    grep '^-' "$work/listing" | grep -v ' DEBIAN/' | while read -r _ _ _ name; do
+        grep -qF "\"name\": \"${name#./}\"" "$archive.cdx.json" || fail "${archive##*/}.cdx.json leaves out $name"
+    done
 done
 
 # The link map's LOAD lines list every file and library that the link
 # loaded: their packages, each found by its own dpkg-query, and those
 # packages' sources.
-sed -n 's/^LOAD \(\/.*\)$/\1/p' "$build/tiered.map" | sort -u >"$work/loaded"
-: >"$work/loaded-packages"
-while IFS= read -r file; do
-    real=$(realpath "$file")
-    package=$(dpkg-query -S "$real" 2>/dev/null || dpkg-query -S "${real#/usr}" 2>/dev/null) ||
-        { fail "no package holds $file, which the link loaded"; continue; }
-    echo "$package" | sed -n '/^diversion/!{s/: \/.*//;p;q}' | tr ',' '\n' | sed 's/^ *//' |
-        awk -v arch=":$arch" 'NR == 1 || substr($0, length($0) - length(arch) + 1) == arch { pick = $0 } END { print pick }' \
-            >>"$work/loaded-packages"
-done <"$work/loaded"
-sort -u "$work/loaded-packages" | while read -r package; do
-    dpkg-query -W -f='${source:Package} (= ${source:Version})\n${Built-Using}\n' "$package"
-done | tr ',' '\n' | sed -e 's/^ *//' -e '/^$/d' | sort -u | paste -s -d, - | sed 's/,/, /g' >"$work/built-using"
+sed -n 's/^LOAD \(\/.*\)$/\1/p' "$build/tiered.map" >"$work/loaded"
+owners "which the link loaded" <"$work/loaded" >"$work/loaded-packages" || fail "the link loaded a file of no package"
+while read -r package; do sources_of "$package"; done <"$work/loaded-packages" |
+    sort -u | paste -s -d, - | sed 's/,/, /g' >"$work/built-using"
 want=$(cat "$work/built-using")
 [ "$(sed -n 's/^Built-Using: //p' "$record")" = "$want" ] || fail "the record's Built-Using is not: $want"
 for deb in "$out"/*.deb; do
@@ -179,4 +177,4 @@ for sbom in "$out"/*.cdx.json; do
     grep -q "\"content\": \"$(sha256sum <"$pack" | cut -d' ' -f1)\"" "$sbom" || fail "${sbom##*/} does not name ${pack##*/}'s checksum"
 done
 
-[ -z "$failed" ] || die "the packages are not as they should be"
+[ ! -s "$work/faults" ] || die "the packages are not as they should be"
