@@ -63,3 +63,22 @@ sources_of() {
     dpkg-query -W -f='${source:Package} (= ${source:Version})\n${Built-Using}\n' "$1" |
         tr ',' '\n' | sed -e 's/^ *//' -e '/^$/d'
 }
+
+# debian_sources TYPE CODENAME: apt's one-line sources for a Debian
+# release and its updates and security suites, from the mirrors that this
+# machine's apt uses for its own release, or from Debian's own where it
+# names none.  TYPE is deb or deb-src.
+debian_sources() {
+    own=$(. /etc/os-release && echo "${VERSION_CODENAME-}")
+    apt-get indextargets --format '$(RELEASE) $(REPO_URI)' 'Created-By: Packages' 2>/dev/null | sort -u |
+        awk -v type="$1" -v codename="$2" -v own="$own" '
+            $1 == own && !debian { debian = $2 }
+            $1 == own "-security" && !security { security = $2 }
+            END {
+                if (!debian) debian = "http://deb.debian.org/debian"
+                if (!security) security = "http://deb.debian.org/debian-security"
+                print type, debian, codename, "main"
+                print type, debian, codename "-updates", "main"
+                print type, security, codename "-security", "main"
+            }'
+}

@@ -1,0 +1,83 @@
+#!/bin/sh
+# SPDX-FileCopyrightText: 2026 The tiered developers
+# SPDX-License-Identifier: MIT
+#
+# Makes a release again from its build record, as anyone can: in a fresh
+# minimal Debian of the release that the record names, with exactly the
+# packages and versions that it names, from the source release, by its
+# release command; then compares what it made with the record's checksums.
+#
+#   sh packaging/rebuild.sh RECORD [SOURCE_RELEASE] [OUT]
+#
+# SOURCE_RELEASE is the file that the record names, beside it unless
+# given; what the rebuild made goes to OUT (a new folder beside the record
+# unless given).  It needs mmdebstrap, as root (or where mmdebstrap's
+# unshare mode works), and Debian's archive: a version that the archive no
+# longer has stops it, saying which (snapshot.debian.org keeps every one,
+# as an apt source for mmdebstrap).
+
+set -eu
+export LC_ALL=C
+me=rebuild.sh
+# shellcheck source=lib.sh
+. "$(dirname "$0")/lib.sh"
+
+[ $# -ge 1 ] || die "usage: sh packaging/rebuild.sh RECORD [SOURCE_RELEASE] [OUT]"
+record=$(realpath "$1")
+field() { sed -n "s/^$1: //p" "$record"; }
+release=$(field Source-Release)
+source_release=$(realpath "${2:-$(dirname "$record")/$release}")
+out=${3:-$(dirname "$record")/rebuilt}
+command=$(field Release-Command)
+codename=$(field Build-Origin | sed -n 's/.*(\(.*\))$/\1/p')
+[ -n "$command" ] || die "$record names no release command: it was not made by a release preset"
+[ -n "$codename" ] || die "$record does not say which Debian release made it (Build-Origin)"
+command -v mmdebstrap >/dev/null || die "a rebuild needs mmdebstrap: install mmdebstrap"
+
+# The sources are those that the record names.
+want=$(sed -n "s/^ \([0-9a-f]\{64\}\) [0-9]* $release\$/\1/p" "$record")
+[ "$(sha256sum <"$source_release" | cut -d' ' -f1)" = "$want" ] ||
+    die "$source_release is not the source release that $record names"
+
+# What to install: every package at the version observed, and the first of
+# each choice that Build-Depends declares.
+work=$(mktemp -d) || exit 1
+trap 'rm -rf "$work"' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+sed -n '/^Installed-Build-Depends:$/,/^[^ ]/s/^ \([^ ]*\) (= \([^)]*\)),\{0,1\}$/\1=\2/p' "$record" >"$work/pinned"
+field Build-Depends | tr ',' '\n' | sed -e 's/|.*//' -e 's/(.*)//' -e 's/ //g' -e '/^$/d' >"$work/declared"
+architectures=$( (dpkg --print-architecture; field Build-Architecture; sed -n 's/^[^:=]*:\([a-z0-9]*\)=.*/\1/p' "$work/pinned") |
+    sort -u | paste -s -d, -)
+cp "$source_release" "$work/"
+debian_sources deb "$codename" >"$work/sources.list"
+
+# In the fresh Debian: the versions that its archive lacks stop the
+# rebuild; the rest go in, and the release command runs on the sources.
+cat >"$work/rebuild" <<EOF
+set -eu
+missing=''
+while IFS='=' read -r package version; do
+    apt-cache show --no-all-versions "\$package=\$version" 2>/dev/null | grep -qx "Version: \$version" ||
+        missing="\$missing \$package=\$version"
+done </work/pinned
+[ -z "\$missing" ] || { echo "$me: the archive lacks these versions, which the record names:\$missing" >&2; exit 1; }
+apt-get install -y --no-install-recommends \$(cat /work/pinned /work/declared)
+mkdir /rebuild && cd /rebuild && tar -xzf "/work/$release"
+cd */ && $command
+EOF
+log=$work/log
+if ! MMDEBSTRAP_WORK=$work mmdebstrap --variant=minbase --architectures="$architectures" \
+    --customize-hook='mkdir "$1/work" && cp -R "$MMDEBSTRAP_WORK"/. "$1/work/"' \
+    --customize-hook='chroot "$1" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive sh /work/rebuild' \
+    --customize-hook='mkdir -p "$MMDEBSTRAP_WORK/made" && cp "$1"/rebuild/*/build/*/tiered[-_]* "$MMDEBSTRAP_WORK/made/"' \
+    "$codename" /dev/null "$work/sources.list" >"$log" 2>&1; then
+    grep "^$me: " "$log" >&2 || tail -n 30 "$log" >&2
+    die "the rebuild failed"
+fi
+
+# The same bytes, file by file, as the record's checksums say.
+rm -rf "$out" && mkdir -p "$out" && cp "$work"/made/* "$out/"
+sed -n '/^Checksums-Sha256:$/,/^[^ ]/s/^ \([0-9a-f]\{64\}\) [0-9]* \(.*\)$/\1  \2/p' "$record" >"$work/sums"
+(cd "$out" && sha256sum -c "$work/sums") || die "the rebuild made other bytes than $record says; they are in $out"
+echo "$me: the rebuild in a fresh Debian $codename made the same bytes as $record says"

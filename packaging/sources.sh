@@ -1,0 +1,57 @@
+#!/bin/sh
+# SPDX-FileCopyrightText: 2026 The tiered developers
+# SPDX-License-Identifier: MIT
+#
+# The Debian source packages whose code the release's binaries hold, at
+# the versions that their build records name in Built-Using, gathered for
+# publishing beside the packages, as the LGPL and the GPL ask of whoever
+# distributes the binaries:
+#
+#   sh packaging/sources.sh DIR RECORD...
+#
+# It fetches each source once with apt-get source --download-only, through
+# deb-src lines of its own for the records' Debian release, from the
+# mirrors that this machine's apt uses (whose own settings stay as they
+# are), and writes DIR/SHA256SUMS.  A source that cannot be fetched stops
+# it, and it names the source.  It needs no root, and is not part of the
+# release step: RELEASING.md says when to run it.
+
+set -eu
+export LC_ALL=C
+me=sources.sh
+# shellcheck source=lib.sh
+. "$(dirname "$0")/lib.sh"
+
+[ $# -ge 2 ] || die "usage: sh packaging/sources.sh DIR RECORD..."
+dir=$1
+shift
+mkdir -p "$dir"
+dir=$(cd "$dir" && pwd -P)
+apt=$(mktemp -d) || exit 1
+trap 'rm -rf "$apt"' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+codename=$(sed -n 's/^Build-Origin: .*(\(.*\))$/\1/p' "$1")
+[ -n "$codename" ] || die "$1 does not say which Debian release built it (Build-Origin)"
+for record; do
+    [ "$(sed -n 's/^Build-Origin: .*(\(.*\))$/\1/p' "$record")" = "$codename" ] ||
+        die "$record was built on another Debian release than $1"
+done
+sources=$(for record; do sed -n 's/^Built-Using: //p' "$record" | tr ',' '\n'; done | sed 's/^ *//' | sort -u)
+debian_sources deb-src "$codename" >"$apt/sources.list"
+mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial"
+set -- -o Dir::Etc::SourceList="$apt/sources.list" -o Dir::Etc::SourceParts=/nonexistent \
+    -o Dir::State::Lists="$apt/lists" -o Dir::Cache="$apt/cache" -o Debug::NoLocking=true
+apt-get -q "$@" update >"$apt/log" 2>&1 || die "apt-get update failed: $(cat "$apt/log")"
+
+[ -n "$sources" ] || die "the records name no source"
+echo "$sources" | while read -r source _ version; do
+    version=${version%)}
+    echo "$me: $source $version"
+    (cd "$dir" && apt-get -q "$@" source --download-only "$source=$version") >"$apt/log" 2>&1 ||
+        die "cannot fetch the source $source $version: $(grep '^E: ' "$apt/log" | head -n 3)"
+done
+(cd "$dir" && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%f\n' | sort | xargs sha256sum) >"$apt/sums"
+mv "$apt/sums" "$dir/SHA256SUMS"
+echo "$me: $dir/SHA256SUMS"
