@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tiered developers
+// SPDX-License-Identifier: MIT
+
 /* rounds N INPUT PROGRAM...: runs every PROGRAM once a round, N rounds, in
  * a fresh random order each round, each with standard input from the file
  * INPUT and standard output to /dev/null, and prints a line a PROGRAM, in

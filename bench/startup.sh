@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The tiered developers
+# SPDX-License-Identifier: MIT
+#
 # Benchmark: a run of tiered is one process start and one read.  Measures
 # in one run the release tiered and programs that do the same job, all
 # static with tiered's own release flags: the floor of the C++ streams

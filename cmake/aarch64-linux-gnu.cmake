@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The tiered developers
+# SPDX-License-Identifier: MIT
+#
 # Cross-compiling for 64-bit ARM Linux with Debian's cross compiler
 # (package g++-aarch64-linux-gnu); the programs run under qemu-user.
 #

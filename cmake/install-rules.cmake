@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The tiered developers
+# SPDX-License-Identifier: MIT
+#
 # What `cmake --install` puts in place, in two components: runtime (the
 # program, its README and, on Unix, its man page, uncompressed for the
 # packager to compress as its system wants) and licence (LICENSE), which

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The tiered developers
+# SPDX-License-Identifier: MIT
+#
 # 64-bit Windows on the Universal C Runtime of Windows 10 and later (and of
 # 7 SP1 and 8.1 with update KB2999226), with Debian's MinGW-w64 for it
 # (package g++-mingw-w64-ucrt64, from Debian 13), whose one thread model

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The tiered developers
+# SPDX-License-Identifier: MIT
+#
 # 64-bit Windows on msvcrt.dll, which every Windows since XP has, with
 # Debian's MinGW-w64 (package g++-mingw-w64-x86-64).  The -posix compilers
 # give std::mutex and std::thread, which GoogleTest needs.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The tiered developers
+# SPDX-License-Identifier: MIT
+#
 # Cross-compiling for 64-bit Windows with Debian's MinGW-w64, for the C
 # runtime that the toolchain file including this one names: MINGW_CRT,
 # TRIPLE and the compilers' SUFFIX.

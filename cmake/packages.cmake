@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The tiered developers
+# SPDX-License-Identifier: MIT
+#
 # The target 'packages': packaging/release.sh makes this release's packages
 # from a staged install of this build, and its build record.  They are
 # Debian's kind of package, made with Debian's tools, on Debian.

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The tiered developers
+# SPDX-License-Identifier: MIT
+#
 # Runs Windows programs under Wine for the tests, in a prefix that holds all
 # of Wine's state, its server's socket and its temporary files:
 #

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tiered developers
+// SPDX-License-Identifier: MIT
+//
 // tiered: read a whole number l from standard input and print it scaled
 // by the factor of its tier of ten, with two decimals.  A negative l gets
 // a GBK message asking for a correct l, then 0.00.  The status is always 0.

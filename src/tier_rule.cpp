@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tiered developers
+// SPDX-License-Identifier: MIT
+
 #include "tier_rule.h"
 
 scaled tiered_value(std::int32_t l)

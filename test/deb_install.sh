@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The tiered developers
+# SPDX-License-Identifier: MIT
+#
 # Installs the Debian package into a scratch root, runs the installed
 # program (through the emulator, for another architecture), renders its
 # man page and removes the package again.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The tiered developers
+# SPDX-License-Identifier: MIT
+#
 # Fails unless EXE carries the hardening that the release presets give it,
 # as far as a program shows it:
 #   - ELF: position-independent, so that it is loaded at a random address;

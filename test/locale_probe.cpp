@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tiered developers
+// SPDX-License-Identifier: MIT
+//
 // Built as tiered is: shows whether the locale that the environment names
 // can reach such a program, through the C library ("locale_probe c"
 // writes its decimal point) or through the C++ streams ("locale_probe

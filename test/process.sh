@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The tiered developers
+# SPDX-License-Identifier: MIT
+#
 # Faults around the process: the program ends with status 0 and writes
 # nothing to standard error, whatever happens to its streams; and what
 # follows the number in a file stays there for the next reader.

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The tiered developers
+# SPDX-License-Identifier: MIT
+#
 # Follows the README's recipe for relinking tiered with a changed C
 # library: a copy of the libc.a that the release build linked, with its
 # fileno.o replaced by one that does the same and carries a marker, goes

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tiered developers
+// SPDX-License-Identifier: MIT
+//
 // rest_reader PROGRAM FILE: runs PROGRAM with FILE open as its standard
 // input, then reads on from that same open file, as the next command of a
 // Windows batch file would.  Writes what PROGRAM wrote, then a line

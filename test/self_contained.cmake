@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The tiered developers
+# SPDX-License-Identifier: MIT
+#
 # Fails unless EXE runs on a bare system of its platform: a Windows program
 # may import only Windows's own DLLs, an ELF program no shared library.
 #

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The tiered developers
+# SPDX-License-Identifier: MIT
+#
 # Builds tiered inside another project and installs that project: tiered
 # installs nothing unless asked to, and then its own files under its own
 # name.

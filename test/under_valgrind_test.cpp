@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tiered developers
+// SPDX-License-Identifier: MIT
+//
 // Built into the unit tests when valgrind is to run them: should it ever
 // stop being applied, this fails, where the others would pass unchecked.
 

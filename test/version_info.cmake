@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The tiered developers
+# SPDX-License-Identifier: MIT
+#
 # tiered.exe carries the project's version, name and copyright in its
 # version resource, and a manifest that runs it as the invoker on Windows 7
 # to 11 and changes no code page.

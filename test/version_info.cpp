@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tiered developers
+// SPDX-License-Identifier: MIT
+//
 // version_info PROGRAM: prints what Windows tells of PROGRAM's version
 // resource, as Explorer's Details tab shows it, and then its application
 // manifest, one "name: value" line each.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The tiered developers
+# SPDX-License-Identifier: MIT
+#
 # What the next reader of a file gets on Windows once tiered has read its
 # number from it: rest_reader runs tiered on the open file and then reads
 # on.  Text mode turns CR LF into LF within the program, so no offset is

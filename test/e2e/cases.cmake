@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The tiered developers
+# SPDX-License-Identifier: MIT
+#
 # What the program writes for each standard input, byte for byte.
 #
 #   tiered_case(name IN input OUT line... [ARGS arg...] [ENV name=value...])

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The tiered developers
+# SPDX-License-Identifier: MIT
+#
 # Runs the case CASE of cases.cmake and compares what the program writes,
 # byte for byte, with what the table says:
 #
