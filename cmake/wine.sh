@@ -45,11 +45,25 @@ if setarch -R true 2>/dev/null; then
     norandom='setarch -R'
 fi
 
+# Any program makes the prefix, or updates it after Wine has been
+# upgraded, before it runs, and says so; wineboot does it quietly, and
+# starts the services that every later program finds running.
+boot() {
+    $norandom wine wineboot </dev/null >/dev/null 2>&1
+}
+# Whether Wine would make or update the prefix: it has none yet, or it
+# was made by another Wine, which Wine tells by the time of its wine.inf,
+# written into .update-timestamp.
+stale() {
+    [ -f "$prefix/system.reg" ] || return 0
+    inf=/usr/share/wine/wine.inf made=$(cat "$prefix/.update-timestamp" 2>/dev/null)
+    [ -f "$inf" ] && [ "$made" != disable ] && [ "$made" != "$(stat -c %Y "$inf")" ]
+}
+
 case $1 in
 --start)
-    # Any program would make the prefix or update it first; wineboot also
-    # starts the services that every later program finds running.
-    exec $norandom wine wineboot </dev/null >/dev/null 2>&1
+    boot
+    exit
     ;;
 --stop)
     wineserver -k 2>/dev/null
@@ -62,12 +76,19 @@ case $1 in
     ;;
 esac
 
+# The tests' fixture boots the prefix before any test; but CTest lists the
+# unit tests first, by running them, and someone may run a program by hand.
+if stale; then
+    boot || exit
+fi
+
 # Wine's services can outlive the program and hold whatever streams they
 # were handed, so hand the program files and copy them out once it has
 # ended: whoever reads this script's own streams then waits for nothing.
 # Stopped, the script stops the program and leaves no file behind.
 out=$(mktemp "$prefix/.out.XXXXXX") && err=$(mktemp "$prefix/.err.XXXXXX") || exit 1
 trap 'rm -f "$out" "$err"' EXIT
+# shellcheck disable=SC2317 # run by the traps
 stop() {
     kill "$pid" 2>/dev/null
     wait "$pid"
