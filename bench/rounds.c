@@ -22,7 +22,7 @@
 #include <time.h>
 #include <unistd.h>
 
-extern char **environ;
+extern char** environ;
 
 static double now_us(void)
 {
@@ -31,15 +31,15 @@ static double now_us(void)
     return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
 }
 
-static int by_value(const void *a, const void *b)
+static int by_value(const void* a, const void* b)
 {
-    double x = *(const double *)a, y = *(const double *)b;
+    double x = *(const double*)a, y = *(const double*)b;
     return (x > y) - (x < y);
 }
 
 /* The q-th quantile, by the nearest rank, of column i of the table t of
  * rounds rows and n columns, sorted in the scratch space v. */
-static double quantile(const double *t, int rounds, int n, int i, double q, double *v)
+static double quantile(const double* t, int rounds, int n, int i, double q, double* v)
 {
     for (int r = 0; r < rounds; r++)
         v[r] = t[r * n + i];
@@ -47,20 +47,20 @@ static double quantile(const double *t, int rounds, int n, int i, double q, doub
     return v[(int)(q * (rounds - 1) + 0.5)];
 }
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     if (argc < 4 || atoi(argv[1]) < 1) {
         fprintf(stderr, "usage: rounds N INPUT PROGRAM...\n");
         return 2;
     }
     int rounds = atoi(argv[1]), n = argc - 3;
-    const char *input = argv[2];
-    char **progs = argv + 3;
-    int *order = malloc(n * sizeof *order);
-    double *us = malloc((size_t)rounds * n * sizeof *us);
-    double *kib = malloc((size_t)rounds * n * sizeof *kib);
-    double *ratio = malloc((size_t)rounds * n * sizeof *ratio);
-    double *v = malloc(rounds * sizeof *v);
+    const char* input = argv[2];
+    char** progs = argv + 3;
+    int* order = malloc(n * sizeof *order);
+    double* us = malloc((size_t)rounds * n * sizeof *us);
+    double* kib = malloc((size_t)rounds * n * sizeof *kib);
+    double* ratio = malloc((size_t)rounds * n * sizeof *ratio);
+    double* v = malloc(rounds * sizeof *v);
     srand((unsigned)time(NULL) ^ (unsigned)getpid());
 
     for (int r = 0; r < rounds; r++) {
@@ -77,7 +77,7 @@ int main(int argc, char **argv)
             posix_spawn_file_actions_init(&fa);
             posix_spawn_file_actions_addopen(&fa, 0, input, O_RDONLY, 0);
             posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-            char *args[] = {progs[i], NULL};
+            char* args[] = {progs[i], NULL};
             pid_t pid;
             int status;
             struct rusage ru;

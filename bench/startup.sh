@@ -13,7 +13,9 @@
 #   bench/startup.sh [--smoke]
 #
 # --smoke runs everything briefly, and fails if tiered takes more than 5%
-# more instructions than the floor program.
+# more instructions at start-up than the floor program, or more
+# instructions a byte of the large input than the C program: instruction
+# counts, which no load can change.  bench/README.md has the figures.
 
 set -euo pipefail
 export LC_ALL=C
@@ -39,7 +41,11 @@ trap 'exit 143' TERM
     cmake --build "$out/release"
 } >"$out/build.log"
 cache() { sed -n "s/^$1:[A-Z]*=//p" "$out/release/CMakeCache.txt"; }
-flags="-O2 -static $(cache CMAKE_CXX_FLAGS) $(cache CMAKE_EXE_LINKER_FLAGS)"
+# Linked as tiered is: a static PIE where the preset builds
+# position-independent code.
+link=-static
+[[ $(cache CMAKE_POSITION_INDEPENDENT_CODE) != ON ]] || link="-fPIE -static-pie"
+flags="-O2 $link $(cache CMAKE_CXX_FLAGS) $(cache CMAKE_EXE_LINKER_FLAGS)"
 
 cat >"$out/floor.cpp" <<'EOF'
 #include <iomanip>
@@ -63,8 +69,11 @@ int main(void)
 }
 EOF
 cc -O2 -o "$out/rounds" bench/rounds.c
+# shellcheck disable=SC2086 # the flags are words
 printf 'int main(void){return 0;}\n' | cc $flags -x c - -o "$out/empty.built"
+# shellcheck disable=SC2086
 c++ $flags "$out/floor.cpp" -o "$out/floor.built"
+# shellcheck disable=SC2086
 cc $flags "$out/scanf.c" -o "$out/scanf.built"
 printf '#!%s -f\n%s\n' "$(command -v awk)" \
     '{ l = $1 + 0; printf "%.2f\n", (l < 0 ? 0 : l >= 30 ? l : l >= 20 ? l * 1.2 : l >= 10 ? l * 1.5 : l * 1.8); exit }' \
@@ -102,8 +111,9 @@ done
 rounds_of() { if (($1 == 1)); then echo "one round"; else echo "$1 rounds"; fi; }
 printf 'tiered start-up, %s, %s, %s cores: %s\n' "$(date +%F)" "$(uname -m)" "$(nproc)" \
     "$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)"
-printf '%s, g++ %s, glibc %s; medians of %s;\n' "$(. /etc/os-release && echo "$PRETTY_NAME")" \
-    "$(c++ -dumpfullversion)" "$(getconf GNU_LIBC_VERSION | cut -d' ' -f2)" "$(rounds_of "$rounds")"
+printf '%s, g++ %s, glibc %s, awk %s; medians of %s;\n' "$(. /etc/os-release && echo "$PRETTY_NAME")" \
+    "$(c++ -dumpfullversion)" "$(getconf GNU_LIBC_VERSION | cut -d' ' -f2)" \
+    "$(basename "$(readlink -f "$(command -v awk)")")" "$(rounds_of "$rounds")"
 printf "the spread is the ratio's 10th to 90th percentile\n\n"
 printf '%-8s %12s %10s %7s %10s %7s %s\n' program instructions excess ratio "wall (us)" ratio spread
 i=0
@@ -130,13 +140,21 @@ printf '\n%s MiB of spaces, then %s MiB of digits; the medians of %s;\n' "$mb" "
 printf 'instructions a byte counted on 1 MiB of each\n\n'
 printf '%-8s %8s %10s %8s %10s %10s %10s\n' program MiB seconds "MB/s" "peak KiB" "/ tiered" "instr/byte"
 # awk's own round has no tiered to compare with.
+declare -A per_byte
+for name in "${big[@]}" awk; do
+    per_byte[$name]=$(instructions "$out/bin/$name" mib.in)
+done
 paste -d ' ' <(printf '%s\n' "${big[@]}" awk) <(printf "$((2 * mb))\n%.0s" "${big[@]}" && echo $((2 * awk_mb))) \
     <(cat "$out/big.txt" "$out/awk.txt") | while read -r name mib us kib _ ratio _; do
-    awk -v n="$name" -v mib="$mib" -v us="$us" -v kib="$kib" -v r="$ratio" -v ir="$(instructions "$out/bin/$name" mib.in)" \
+    awk -v n="$name" -v mib="$mib" -v us="$us" -v kib="$kib" -v r="$ratio" -v ir="${per_byte[$name]}" \
         'BEGIN { printf "%-8s %8d %10.3f %8.0f %10d %10s %10.1f\n", n, mib, us / 1e6, mib * 1048576 / us, kib,
                  n == "awk" ? "-" : sprintf("%.2f", r), ir / 2097152 }'
 done
 
+if [[ ${1-} == --smoke ]] && ((per_byte[tiered] >= per_byte[C])); then
+    echo "startup.sh: tiered takes ${per_byte[tiered]} instructions on 2 MiB, not fewer than C's ${per_byte[C]}" >&2
+    exit 1
+fi
 if [[ ${1-} == --smoke ]] && ((ir[1] * 100 > ir[2] * 105)); then
     echo "startup.sh: tiered takes ${ir[1]} instructions, more than 5% over the floor's ${ir[2]}" >&2
     exit 1
