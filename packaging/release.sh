@@ -296,9 +296,16 @@ if [ -n "$git" ]; then
     in_git ls-files -z | copy
     echo "$commit $commit_time" >"$tree/packaging/source-commit"
 else
-    (cd "$src" && find . -path ./.git -prune -o -path ./build -prune -o -path ./CMakeUserPresets.json -prune \
-        -o ! -type d -print0) | copy
-    case $build in "$src"/*) rm -rf "${tree:?}/${build#"$src"/}" ;; esac
+    # Without the build, nor what the tree's .gitignore files name, each
+    # a path from its own folder.
+    set -- -path ./.git -o -path "./${build#"$src"/}"
+    for ignore in $(cd "$src" && find . -name .gitignore); do
+        # shellcheck disable=SC2013 # the paths hold no space
+        for path in $(sed -n 's|^/\([^#*?]*[^/]\)/\{0,1\}$|\1|p' "$src/$ignore"); do
+            set -- "$@" -o -path "${ignore%/.gitignore}/$path"
+        done
+    done
+    (cd "$src" && find . \( "$@" \) -prune -o ! -type d -print0) | copy
 fi
 normalise "$stage/source"
 (cd "$stage/source" && tarball "tiered-$version") >"$out/$source_release"

@@ -77,6 +77,7 @@ writes() {
     sed -n 's/^[0-9 ]*write(1, "\([^"]*\)".*/\1/p' "$tmp/trace"
 }
 
+# The message's bytes, as escapes for printf's format, where it goes.
 msg='\307\353\312\344\310\353\325\375\310\267\265\304 l'
 
 case $fault in
@@ -100,6 +101,7 @@ broken_pipe)
     # A FIFO opened for both ends, then for writing, loses its only reader
     # when the first is closed: every write to fd 4 fails at once.
     mkfifo "$tmp/fifo"
+    # shellcheck disable=SC2094 # both ends of the FIFO, on purpose
     exec 3<>"$tmp/fifo" 4>"$tmp/fifo" 3<&-
     echo -1 | "$exe" >&4 2>"$tmp/err"
     status=$?
@@ -134,6 +136,7 @@ short_write)
     # output file (-P: not a sanitizer's own) and says that 5 bytes went,
     # so what arrives is all that follows them.
     command -v strace >/dev/null && strace -o /dev/null true 2>/dev/null || exit 77
+    # shellcheck disable=SC2094 # -P names the file that strace watches, which it does not read
     echo -4 | ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -f -qq -o /dev/null -P "$tmp/out" \
         -e trace=write -e signal=none -e inject=write:retval=5:when=1 "$exe" >"$tmp/out" 2>"$tmp/err"
     status=$?
@@ -142,6 +145,7 @@ short_write)
 line_writes)
     # Each line is flushed as it ends: one write a line, the message first.
     command -v strace >/dev/null && strace -o /dev/null true 2>/dev/null || exit 77
+    # shellcheck disable=SC2059 # $msg is a format
     want="$(printf "$msg\n" | hex)
 $(printf '0.00\n' | hex)"
     got=$(writes '-4\n')
@@ -201,6 +205,7 @@ rest_long_space)
     # Far more white space than one read takes, and a number across the
     # end of a block (of 8 KiB, or a byte less).
     { spaces 24570 && printf -- '-0000000012 rest\n'; } >"$tmp/in"
+    # shellcheck disable=SC2059 # $msg is a format
     printf "$msg\n0.00\n rest\n" >"$tmp/want"
     rest "rest after a long run of white space"
     ;;

@@ -48,8 +48,10 @@ EOF
 
 build=build/relink-$preset
 rm -rf "$build"
-cmake --preset "$preset" -B "$build" -DTIERED_LIBRARY_DIRS="$work" >"$work/log" 2>&1 &&
-    cmake --build "$build" >>"$work/log" 2>&1 || fail "the build failed: $(cat "$work/log")"
+if ! cmake --preset "$preset" -B "$build" -DTIERED_LIBRARY_DIRS="$work" >"$work/log" 2>&1 ||
+    ! cmake --build "$build" >>"$work/log" 2>&1; then
+    fail "the build failed: $(cat "$work/log")"
+fi
 ctest --test-dir "$build" -j 4 --output-on-failure >"$work/log" 2>&1 || fail "the tests failed: $(cat "$work/log")"
 grep -q "^$work/libc.a(fileno.o)" "$build/tiered.map" || fail "the link took fileno.o from elsewhere"
 grep -qF "$marker" "$build/tiered" || fail "tiered lacks the changed fileno.o"
