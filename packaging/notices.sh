@@ -4,8 +4,9 @@
 #
 # The notices of the code in a static tiered that is not tiered's own:
 #
-#   notices.sh --map=FILE --headers=FILE --arch=ARCH --version=V
-#              --source-release=NAME --commit=COMMIT --out=DIR --facts=DIR
+#   notices.sh --map=FILE --headers=FILE --arch=ARCH --static=ON|OFF
+#              --version=V --source-release=NAME --commit=COMMIT --out=DIR
+#              --facts=DIR
 #
 # FILE --map is the link map; --headers lists the headers that tiered's
 # own code was compiled from, one real path a line.  It writes DIR/NOTICE
@@ -29,6 +30,7 @@ for option; do
     --map=*) map=${option#*=} ;;
     --headers=*) headers=${option#*=} ;;
     --arch=*) arch=${option#*=} ;;
+    --static=*) static=${option#*=} ;;
     --version=*) version=${option#*=} ;;
     --source-release=*) source_release=${option#*=} ;;
     --commit=*) commit=${option#*=} ;;
@@ -163,7 +165,8 @@ libraries' sources are the Debian source packages above, at those
 versions, which are published beside them too.  Debian's archive keeps
 only a release's current versions; snapshot.debian.org keeps every one.
 EOF
-    if grep -q '^glibc ' "$facts/sources"; then
+    # A dynamic program links the C library that the system has.
+    if [ "$static" = ON ] && grep -q '^glibc ' "$facts/sources"; then
         cat <<EOF
 
 Relinking.  The GNU C Library is under the GNU LGPL, which lets you link

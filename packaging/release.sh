@@ -171,7 +171,7 @@ unknown) commit_label="a commit that no one knows" ;;
 *-dirty) commit_label="${commit%-dirty}, with changes that no commit holds" ;;
 *) commit_label=$commit ;;
 esac
-sh "$here/notices.sh" --map="$build/tiered.map" --headers="$facts/headers" --arch="$arch" \
+sh "$here/notices.sh" --map="$build/tiered.map" --headers="$facts/headers" --arch="$arch" --static="$static" \
     --version="$version" --source-release="$source_release" --commit="$commit_label" \
     --out="$stage/notices" --facts="$facts"
 
