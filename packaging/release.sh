@@ -328,7 +328,9 @@ sh "$here/check.sh" --build="$build" --out="$out" --record="$out/$name.buildinfo
 for file in $source_release $packs $sbom_packs "$name.buildinfo"; do
     (cd "$out" && sha256sum "$file" >"$file.sha256")
 done
+# Each file before its checksum: a checksum in place has its file beside it.
 for file in $source_release $packs $sbom_packs "$name.buildinfo"; do
-    mv "$out/$file" "$out/$file.sha256" "$build/"
+    mv "$out/$file" "$build/"
+    mv "$out/$file.sha256" "$build/"
     echo "$me: $build/$file"
 done

@@ -92,7 +92,8 @@ for file in "$build"/tiered*.tar.gz "$build"/tiered*.deb; do
 done
 
 # Interrupted at any moment, packing leaves each package that is in place
-# whole, as its checksum says.
+# whole: it reads to its end, and where its checksum is beside it, the
+# checksum is its own.
 for delay in 0.5 2 4 6; do
     # In a process group of its own, which the interrupt goes to, as
     # Ctrl-C's does.
@@ -106,7 +107,12 @@ for delay in 0.5 2 4 6; do
             fail "interrupted after ${delay} s: ${sum%.sha256} is in place but not whole"
     done
     for file in "$build"/tiered*.tar.gz "$build"/tiered*.deb "$build"/tiered*.zip; do
-        [ ! -f "$file" ] || [ -f "$file.sha256" ] || fail "interrupted after ${delay} s: ${file##*/} is in place without its checksum"
+        case $file in
+        *'*'*) continue ;;
+        *.deb) dpkg-deb --fsys-tarfile "$file" | tar -t >/dev/null ;;
+        *.zip) unzip -tq "$file" >/dev/null ;;
+        *) gzip -t "$file" ;;
+        esac 2>/dev/null || fail "interrupted after ${delay} s: ${file##*/} is in place but does not read to its end"
     done
 done
 
