@@ -8,7 +8,8 @@
 #   wine.sh PREFIX PROGRAM [ARG...]   runs PROGRAM
 #   wine.sh PREFIX --start            makes PREFIX (about 10 s and 700 MB),
 #                                     or brings it up to date with the Wine
-#                                     installed, and starts Wine's services
+#                                     installed, and starts Wine's server
+#                                     and services, which stay until --stop
 #   wine.sh PREFIX --stop             ends every process of PREFIX
 #
 # The tests run --start before all the others and --stop after them (CTest
@@ -45,6 +46,17 @@ if setarch -R true 2>/dev/null; then
     norandom='setarch -R'
 fi
 
+# Debian's wineserver command starts the server with -p0: the moment that
+# the prefix's last program ends, the server tells Wine's services to
+# exit, and shuts down.  A program that starts then fails, printing
+# nothing (status 1), or meets a service crashing or the server's socket
+# closing.  So the tests keep a server that stays, from --start to --stop,
+# and a prefix made for one program keeps its server a while after it.
+serve() { # seconds, or nothing for as long as the tests run
+    wineserver -k 2>/dev/null
+    wineserver -w
+    wineserver "-p$1"
+}
 # Any program makes the prefix, or updates it after Wine has been
 # upgraded, before it runs, and says so; wineboot does it quietly, and
 # starts the services that every later program finds running.
@@ -53,16 +65,16 @@ boot() {
 }
 # Whether Wine would make or update the prefix: it has none yet, or it
 # was made by another Wine, which Wine tells by the time of its wine.inf,
-# written into .update-timestamp.
+# written into .update-timestamp (with a CR LF at its end).
 stale() {
     [ -f "$prefix/system.reg" ] || return 0
-    inf=/usr/share/wine/wine.inf made=$(cat "$prefix/.update-timestamp" 2>/dev/null)
+    inf=/usr/share/wine/wine.inf made=$(tr -d '\r\n' 2>/dev/null <"$prefix/.update-timestamp")
     [ -f "$inf" ] && [ "$made" != disable ] && [ "$made" != "$(stat -c %Y "$inf")" ]
 }
 
 case $1 in
 --start)
-    boot
+    serve && boot
     exit
     ;;
 --stop)
@@ -79,7 +91,7 @@ esac
 # The tests' fixture boots the prefix before any test; but CTest lists the
 # unit tests first, by running them, and someone may run a program by hand.
 if stale; then
-    boot || exit
+    serve 10 && boot || exit
 fi
 
 # Wine's services can outlive the program and hold whatever streams they
