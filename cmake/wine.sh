@@ -55,7 +55,9 @@ fi
 serve() { # seconds, or nothing for as long as the tests run
     wineserver -k 2>/dev/null
     wineserver -w
-    wineserver "-p$1"
+    # In the background, and holding none of the caller's streams, which
+    # CTest waits on.
+    wineserver "-p$1" </dev/null >/dev/null 2>&1
 }
 # Any program makes the prefix, or updates it after Wine has been
 # upgraded, before it runs, and says so; wineboot does it quietly, and
