@@ -11,13 +11,17 @@
 #     SHSTK; arm64: BTI and PAC).  A stripped static program cannot show
 #     whose code calls __stack_chk_fail, so the object is judged; an object
 #     of link-time optimisation holds no code to judge, and is said so.
+#     The program asks the CPU for those marks where the toolchain's own
+#     files have them too, as LIKE, a program built as tiered is, shows:
+#     Debian 13's arm64 binary does, Debian 12's cannot.
 #   - PE: ASLR (DYNAMIC_BASE with a .reloc section to move the image by,
 #     HIGH_ENTROPY_VA), NX_COMPAT and TERMINAL_SERVICE_AWARE.
 #   - Both: no function of tiered's own code (OBJECTS, with the compiler's
 #     -fstack-usage report beside each) allocates stack dynamically, where
 #     GCC 12's stack protector on AArch64 misses an overflow (CVE-2023-4039).
 #
-#   cmake -DREADELF=path -DOBJDUMP=path -DEXE=path -DOBJECT=path -DOBJECTS=paths -P hardened.cmake
+#   cmake -DREADELF=path -DOBJDUMP=path -DEXE=path -DOBJECT=path -DOBJECTS=paths [-DLIKE=path]
+#         -P hardened.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -81,6 +85,15 @@ elseif(headers MATCHES "file format elf")
         elseif(symbols MATCHES "Machine: +AArch64" AND NOT symbols MATCHES "AArch64 feature: BTI, PAC")
             list(APPEND faults "no BTI and PAC marks in ${OBJECT}")
         endif()
+    endif()
+    if(LIKE)
+        dump(like_notes "${READELF}" -nW "${LIKE}")
+        execute_process(COMMAND "${READELF}" -nW "${EXE}" OUTPUT_VARIABLE notes)
+        foreach(marks "x86 feature: IBT, SHSTK" "AArch64 feature: BTI, PAC")
+            if(like_notes MATCHES "${marks}" AND NOT notes MATCHES "${marks}")
+                list(APPEND faults "no ${marks} in the program, which a program built as it is has")
+            endif()
+        endforeach()
     endif()
 else()
     message(FATAL_ERROR "${OBJDUMP} shows neither a PE nor an ELF program")
