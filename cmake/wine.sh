@@ -52,12 +52,11 @@ fi
 # nothing (status 1), or meets a service crashing or the server's socket
 # closing.  So the tests keep a server that stays, from --start to --stop,
 # and a prefix made for one program keeps its server a while after it.
+# A server that already runs stays as it is.
 serve() { # seconds, or nothing for as long as the tests run
-    wineserver -k 2>/dev/null
-    wineserver -w
     # In the background, and holding none of the caller's streams, which
     # CTest waits on.
-    wineserver "-p$1" </dev/null >/dev/null 2>&1
+    wineserver "-p$1" </dev/null >/dev/null 2>&1 || true
 }
 # Any program makes the prefix, or updates it after Wine has been
 # upgraded, before it runs, and says so; wineboot does it quietly, and
@@ -67,15 +66,18 @@ boot() {
 }
 # Whether Wine would make or update the prefix: it has none yet, or it
 # was made by another Wine, which Wine tells by the time of its wine.inf,
-# written into .update-timestamp (with a CR LF at its end).
+# which it writes into .update-timestamp (with a CR LF) once the prefix is
+# made.  The registry is no sign: a server that stays writes it later.
 stale() {
-    [ -f "$prefix/system.reg" ] || return 0
-    inf=/usr/share/wine/wine.inf made=$(tr -d '\r\n' 2>/dev/null <"$prefix/.update-timestamp")
+    [ -f "$prefix/.update-timestamp" ] || return 0
+    inf=/usr/share/wine/wine.inf made=$(tr -d '\r\n' <"$prefix/.update-timestamp")
     [ -f "$inf" ] && [ "$made" != disable ] && [ "$made" != "$(stat -c %Y "$inf")" ]
 }
 
 case $1 in
 --start)
+    wineserver -k 2>/dev/null
+    wineserver -w
     serve && boot
     exit
     ;;
@@ -93,7 +95,8 @@ esac
 # The tests' fixture boots the prefix before any test; but CTest lists the
 # unit tests first, by running them, and someone may run a program by hand.
 if stale; then
-    serve 10 && boot || exit
+    serve 10
+    boot || exit
 fi
 
 # Wine's services can outlive the program and hold whatever streams they
