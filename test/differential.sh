@@ -64,22 +64,33 @@ awk -v count="$count" 'BEGIN {
 }' >"$work/inputs"
 [ "$(wc -l <"$work/inputs")" -eq "$count" ] || { echo "differential: the inputs could not be made" >&2; exit 1; }
 
-run() { # program: what it writes and the next reader gets, and its status
-    { "$1"; echo "status $?"; cat; } <"$work/in" 2>&1
+run() { # program input: what it writes and the next reader gets, and its status
+    { "$1"; echo "status $?"; cat; } <"$2" 2>&1
 }
-n=0 differ=0
-while IFS= read -r line; do
-    n=$((n + 1))
-    printf '%b' "$line" >"$work/in"
-    run "$a" >"$work/a"
-    run "$b" >"$work/b"
-    if ! cmp -s "$work/a" "$work/b"; then
-        differ=$((differ + 1))
-        [ $differ -le 5 ] && echo "differential: input $n ($(head -c 60 "$work/in" | od -An -c | head -n 2 | tr -s ' \n' ' ')): $(od -An -c "$work/a" | head -n 2 | tr -s ' \n' ' ') against $(od -An -c "$work/b" | head -n 2 | tr -s ' \n' ' ')" >&2
-    fi
-done <"$work/inputs"
-if [ $differ -gt 0 ]; then
-    echo "differential: $differ of $n inputs answered differently" >&2
+# compare PART: the inputs of one part, a line of "input N" for each that
+# the two answer differently.
+compare() {
+    n=0
+    while IFS= read -r line; do
+        n=$((n + 1))
+        printf '%b' "$line" >"$1.in"
+        run "$a" "$1.in" >"$1.a"
+        run "$b" "$1.in" >"$1.b"
+        cmp -s "$1.a" "$1.b" ||
+            echo "input $n of $1 ($(head -c 60 "$1.in" | od -An -c | head -n 2 | tr -s ' \n' ' ')):" \
+                "$(od -An -c "$1.a" | head -n 2 | tr -s ' \n' ' ') against $(od -An -c "$1.b" | head -n 2 | tr -s ' \n' ' ')"
+    done <"$1"
+}
+# A part for each CPU, side by side.
+split -n "l/$(nproc)" "$work/inputs" "$work/part."
+for part in "$work"/part.*; do
+    compare "$part" >"$part.differ" &
+done
+wait
+differ=$(cat "$work"/part.*.differ | wc -l)
+if [ "$differ" -gt 0 ]; then
+    cat "$work"/part.*.differ | head -n 5 >&2
+    echo "differential: $differ of $count inputs answered differently" >&2
     exit 1
 fi
-echo "differential: $a and $b answer alike on $n inputs"
+echo "differential: $a and $b answer alike on $count inputs"

@@ -16,10 +16,10 @@ work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
-failed=0
+# A fault is told, and counted in a file, as the planted ones run side by
+# side in subshells.
 fail() {
-    echo "release_faults: $*" >&2
-    failed=1
+    echo "release_faults: $*" | tee -a "$work/faults" >&2
 }
 
 record=$(echo "$build"/tiered-*.buildinfo)
@@ -29,20 +29,26 @@ deb=$(echo "$build"/tiered_*.deb)
 
 # planted WHAT WANT COMMAND...: a copy of the outputs, changed by COMMAND
 # (run in the copy), must fail check.sh with a message that holds WANT.
+# Each runs in the background, in a folder of its own.
 planted() {
     what=$1 want=$2
     shift 2
-    rm -rf "$work/out" && mkdir "$work/out"
-    sed -n 's/^ [0-9a-f]\{64\} [0-9]* //p' "$record" | while read -r file; do cp "$build/$file" "$work/out/"; done
-    cp "$record" "$work/out/"
-    (cd "$work/out" && "$@") || { fail "$what: could not be planted"; return; }
-    if sh "$here/packaging/check.sh" --build="$build" --out="$work/out" --record="$work/out/${record##*/}" \
-        --headers="$build/stage/facts/headers" --arch="$arch" >"$work/log" 2>&1; then
-        fail "$what: check.sh passed it"
-    elif ! grep -qF "$want" "$work/log"; then
-        fail "$what: check.sh failed without saying '$want': $(cat "$work/log")"
-    fi
+    n=$((n + 1))
+    (
+        out=$work/planted.$n
+        mkdir "$out"
+        sed -n 's/^ [0-9a-f]\{64\} [0-9]* //p' "$record" | while read -r file; do cp "$build/$file" "$out/"; done
+        cp "$record" "$out/"
+        (cd "$out" && "$@") || { fail "$what: could not be planted"; exit; }
+        if sh "$here/packaging/check.sh" --build="$build" --out="$out" --record="$out/${record##*/}" \
+            --headers="$build/stage/facts/headers" --arch="$arch" >"$out.log" 2>&1; then
+            fail "$what: check.sh passed it"
+        elif ! grep -qF "$want" "$out.log"; then
+            fail "$what: check.sh failed without saying '$want': $(cat "$out.log")"
+        fi
+    ) &
 }
+n=0
 # The changes, which planted runs.
 # shellcheck disable=SC2317
 in_record() { # sed script: changes the record
@@ -74,6 +80,7 @@ planted "a file of another time" "has the time 1000000000" \
     in_archive 'touch -d @1000000000 */bin/tiered'
 planted "notices without the C library's copyright" "lacks /usr/share/doc/libc6-dev/copyright" \
     in_archive 'rm */share/doc/tiered/third-party/libc6-dev.copyright'
+wait
 
 # A tar that fails part-way, as on a full disk: packing stops, and no
 # archive is in place.
@@ -118,5 +125,7 @@ done
 
 # And packing once more makes them all again.
 cmake --build "$build" --target packages >"$work/log" 2>&1 || fail "packing again failed: $(cat "$work/log")"
-[ $failed -eq 0 ] && echo "release_faults: every planted fault stopped the release, saying so"
-exit $failed
+if [ -s "$work/faults" ]; then
+    exit 1
+fi
+echo "release_faults: every planted fault stopped the release, saying so"
