@@ -6,12 +6,14 @@
 # library: a copy of the libc.a that the release build linked, with its
 # fileno.o replaced by one that does the same and carries a marker, goes
 # to the linker through TIERED_LIBRARY_DIRS; every test passes on the
-# result, and the program holds the marker.
+# result, and the program holds the marker.  The changed fileno.o is
+# built with the branch protection of the rest of the program, whose marks
+# the linker keeps only when every part has them.
 #
-#   sh test/relink.sh PRESET CC AR    (from the source tree, after the preset's build)
+#   sh test/relink.sh PRESET CC AR CFLAGS    (from the source tree, after the preset's build)
 
 set -eu
-preset=$1 cc=$2 ar=$3
+preset=$1 cc=$2 ar=$3 cflags=$4
 fail() {
     echo "relink: $preset: $*" >&2
     exit 1
@@ -43,7 +45,8 @@ int __fileno(FILE *fp)
 int fileno(FILE *) __attribute__((weak, alias("__fileno")));
 int fileno_unlocked(FILE *) __attribute__((weak, alias("__fileno")));
 EOF
-"$cc" -O2 -c "$work/fileno.c" -o "$work/fileno.o"
+# shellcheck disable=SC2086 # CFLAGS are words
+"$cc" -O2 $cflags -c "$work/fileno.c" -o "$work/fileno.o"
 (cd "$work" && "$ar" r libc.a fileno.o)
 
 build=build/relink-$preset
