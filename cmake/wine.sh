@@ -6,7 +6,7 @@
 # of Wine's state, its server's socket and its temporary files:
 #
 #   wine.sh PREFIX PROGRAM [ARG...]   runs PROGRAM
-#   wine.sh PREFIX --start            makes PREFIX (about 10 s and 700 MB),
+#   wine.sh PREFIX --start            makes PREFIX (some seconds, 700 MB),
 #                                     or brings it up to date with the Wine
 #                                     installed, and starts Wine's server
 #                                     and services, which stay until --stop
@@ -53,16 +53,29 @@ fi
 # closing.  So the tests keep a server that stays, from --start to --stop,
 # and a prefix made for one program keeps its server a while after it.
 # A server that already runs stays as it is.
+#
+# The server answers one call at a time, and the caller waits for each
+# answer.  Making a prefix is a long run of such calls, and where the
+# server and the caller are on different CPUs, each answer wakes the other
+# CPU: on a virtual machine, making a prefix took three times as long on
+# two CPUs as on one.  So the server, wineboot and the services that it
+# starts stay on one CPU of those given; the tests run on all of them.
+pin=
+if cpus=$(taskset -pc $$ 2>/dev/null); then
+    cpus=${cpus##*: }
+    pin="taskset -c ${cpus%%[,-]*}"
+fi
 serve() { # seconds, or nothing for as long as the tests run
     # In the background, and holding none of the caller's streams, which
     # CTest waits on.
-    wineserver "-p$1" </dev/null >/dev/null 2>&1 || true
+    $pin wineserver "-p$1" </dev/null >/dev/null 2>&1 || true
 }
 # Any program makes the prefix, or updates it after Wine has been
 # upgraded, before it runs, and says so; wineboot does it quietly, and
 # starts the services that every later program finds running.
+# shellcheck disable=SC2086 # two commands' words
 boot() {
-    $norandom wine wineboot </dev/null >/dev/null 2>&1
+    $pin $norandom wine wineboot </dev/null >/dev/null 2>&1
 }
 # Whether Wine would make or update the prefix: it has none yet, or it
 # was made by another Wine, which Wine tells by the time of its wine.inf,
