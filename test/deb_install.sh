@@ -22,7 +22,8 @@ fail() {
 
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 : >"$root/var/lib/dpkg/status"
-dpkg() { command dpkg --root="$root" --log=/dev/null --force-not-root "$@"; }
+# dpkg runs programs from the sbin folders, which a user's PATH may lack.
+dpkg() { PATH=$PATH:/usr/sbin:/sbin command dpkg --root="$root" --log=/dev/null --force-not-root "$@"; }
 
 dpkg -i --force-architecture "$deb" >"$root/out" 2>&1 || fail "dpkg -i: $(cat "$root/out")"
 dpkg -s tiered | grep -q '^Status: install ok installed' || fail "not installed"

@@ -28,4 +28,7 @@ int main(int argc, char** argv)
         return 0;
     }
     std::cout << std::fixed << std::setprecision(2) << 1234567.0 << '\n';
+    // The named locale goes with its last user, rather than being left
+    // for a leak checker to find.
+    std::cout.imbue(std::locale::classic());
 }

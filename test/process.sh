@@ -8,8 +8,9 @@
 #
 #   sh process.sh path/to/tiered FAULT [EMULATOR...]
 #
-# LOCALE_PROBE names test/locale_probe.cpp's program.  Exits 77, CTest's
-# skip code, where the system lacks what FAULT needs.
+# LOCALE_PROBE names test/locale_probe.cpp's program, and
+# LOCALE_PROBE_EMULATOR the words of the emulator that runs it.  Exits 77,
+# CTest's skip code, where the system lacks what FAULT needs.
 
 tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
@@ -21,17 +22,21 @@ shift 2
 quote() {
     printf "'%s'" "$(printf '%s' "$1" | sed "s/'/'\\\\''/g")"
 }
-emulator=''
-for word in "$@"; do
-    emulator="$emulator $(quote "$word")"
-done
-# runnable PROGRAM NAME: writes $tmp/NAME, which execs PROGRAM through the
-# emulator, if one is given, so that no other process stands between.
-runnable() {
-    printf '#!/bin/sh\nexec%s %s "$@"\n' "$emulator" "$(quote "$1")" >"$tmp/$2"
-    chmod +x "$tmp/$2"
+quoted() {
+    for word; do
+        printf " %s" "$(quote "$word")"
+    done
 }
-runnable "$exe" tiered
+# runnable PROGRAM NAME [EMULATOR...]: writes $tmp/NAME, which execs
+# PROGRAM through the emulator, if one is given, so that no other process
+# stands between.
+runnable() {
+    program=$1 name=$2
+    shift 2
+    printf '#!/bin/sh\nexec%s %s "$@"\n' "$(quoted "$@")" "$(quote "$program")" >"$tmp/$name"
+    chmod +x "$tmp/$name"
+}
+runnable "$exe" tiered "$@"
 exe=$tmp/tiered
 
 fail() {
@@ -160,7 +165,8 @@ locale_installed)
     # program at all; where it cannot, this test could not fail, and says so.
     command -v localedef >/dev/null && [ -f /usr/share/i18n/locales/de_DE ] || exit 77
     localedef -i de_DE -f UTF-8 "$tmp/de_DE.UTF-8" >/dev/null 2>&1 || exit 77
-    runnable "$LOCALE_PROBE" probe
+    # shellcheck disable=SC2086 # the emulator's words
+    runnable "$LOCALE_PROBE" probe ${LOCALE_PROBE_EMULATOR-}
     # The C library keeps what setlocale allocates, which LeakSanitizer
     # would call a leak of the probe's.
     probe() {
