@@ -47,7 +47,7 @@ epoch=$(sed -n 's/^Source-Date: \([0-9]*\) .*/\1/p' "$record")
 [ -n "$epoch" ] || die "$record has no Source-Date"
 
 # The record's checksums, and nothing made that it leaves out.
-sed -n '/^Checksums-Sha256:$/,/^[^ ]/s/^ \([0-9a-f]\{64\}\) \([0-9]*\) \(.*\)$/\1 \2 \3/p' "$record" >"$work/sums"
+record_files "$record" >"$work/sums"
 while read -r sum size file; do
     [ -f "$out/$file" ] || { fail "the record lists $file, which is not there"; continue; }
     [ "$(sha256sum <"$out/$file" | cut -d' ' -f1)" = "$sum" ] || fail "the record's checksum of $file is wrong"
@@ -132,11 +132,7 @@ done
 for archive in "$out"/*.tar.gz "$out"/*.deb "$out"/*.zip; do
     case $archive in "$out/$source_release" | *'*'*) continue ;; esac
     rm -rf "$work/unpacked" && mkdir "$work/unpacked"
-    case $archive in
-    *.deb) dpkg-deb -x "$archive" "$work/unpacked" ;;
-    *.zip) (cd "$work/unpacked" && unzip -q "$archive") ;;
-    *) (cd "$work/unpacked" && tar -xzf "$archive") ;;
-    esac
+    unpack "$archive" "$work/unpacked"
     notices=$(find "$work/unpacked" -name NOTICE -o -name copyright | head -n 1)
     [ -n "$notices" ] || { fail "${archive##*/} holds no notices"; continue; }
     # The .deb's copyright file holds NOTICE and the files of third-party/.

@@ -82,3 +82,19 @@ debian_sources() {
                 print type, security, codename "-security", "main"
             }'
 }
+
+# record_files RECORD: the files that a build record lists, one a line as
+# "sha256 size name", from its Checksums-Sha256 field.
+record_files() {
+    sed -n '/^Checksums-Sha256:$/,/^[^ ]/s/^ \([0-9a-f]\{64\}\) \([0-9]*\) \(.*\)$/\1 \2 \3/p' "$1"
+}
+
+# unpack ARCHIVE DIR: a package's files into DIR, by its suffix.
+unpack() {
+    case $1 in
+    *.deb) dpkg-deb -x "$1" "$2" ;;
+    *.zip) unzip -q -d "$2" "$1" ;;
+    *.tar.gz) tar -xzf "$1" -C "$2" ;;
+    *) die "cannot unpack $1" ;;
+    esac
+}

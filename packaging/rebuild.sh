@@ -35,7 +35,7 @@ codename=$(field Build-Origin | sed -n 's/.*(\(.*\))$/\1/p')
 command -v mmdebstrap >/dev/null || die "a rebuild needs mmdebstrap: install mmdebstrap"
 
 # The sources are those that the record names.
-want=$(sed -n "s/^ \([0-9a-f]\{64\}\) [0-9]* $release\$/\1/p" "$record")
+want=$(record_files "$record" | awk -v name="$release" '$3 == name { print $1 }')
 [ "$(sha256sum <"$source_release" | cut -d' ' -f1)" = "$want" ] ||
     die "$source_release is not the source release that $record names"
 
@@ -78,6 +78,6 @@ fi
 
 # The same bytes, file by file, as the record's checksums say.
 rm -rf "$out" && mkdir -p "$out" && cp "$work"/made/* "$out/"
-sed -n '/^Checksums-Sha256:$/,/^[^ ]/s/^ \([0-9a-f]\{64\}\) [0-9]* \(.*\)$/\1  \2/p' "$record" >"$work/sums"
+record_files "$record" | sed 's/^\([0-9a-f]*\) [0-9]* /\1  /' >"$work/sums"
 (cd "$out" && sha256sum -c "$work/sums") || die "the rebuild made other bytes than $record says; they are in $out"
 echo "$me: the rebuild in a fresh Debian $codename made the same bytes as $record says"

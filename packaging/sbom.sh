@@ -40,11 +40,7 @@ files=$work/files
 mkdir "$files"
 
 # The files as the package holds them, read back from it.
-case $package in
-*.deb) dpkg-deb -x "$package" "$files" ;;
-*.zip) unzip -q -d "$files" "$package" ;;
-*) tar -xzf "$package" -C "$files" ;;
-esac
+unpack "$package" "$files"
 [ -n "$(ls "$files")" ] || die "$package holds nothing"
 
 # json TEXT: TEXT as a JSON string.

@@ -12,6 +12,8 @@
 set -u
 build=$(cd "$1" && pwd -P) || exit 1
 here=$(cd "$(dirname "$0")/.." && pwd -P)
+# shellcheck source=../packaging/lib.sh
+me=release_faults . "$here/packaging/lib.sh"
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
 trap 'exit 130' INT
@@ -37,7 +39,7 @@ planted() {
     (
         out=$work/planted.$n
         mkdir "$out"
-        sed -n 's/^ [0-9a-f]\{64\} [0-9]* //p' "$record" | while read -r file; do cp "$build/$file" "$out/"; done
+        record_files "$record" | while read -r _ _ file; do cp "$build/$file" "$out/"; done
         cp "$record" "$out/"
         (cd "$out" && "$@") || { fail "$what: could not be planted"; exit; }
         if sh "$here/packaging/check.sh" --build="$build" --out="$out" --record="$out/${record##*/}" \
