@@ -1,0 +1,310 @@
+# shellcheck shell=bash
+# SPDX-FileCopyrightText: 2026 The tiered developers
+# SPDX-License-Identifier: MIT
+#
+# What .ci/run and its stages share.  A stage, .ci/stage/NAME.sh, sources
+# this first; it then runs from the top of the tree, stops at the first
+# command that fails, and keeps what it makes outside the tree in $work,
+# which the run removes however it ends.
+
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+# shellcheck source=../packaging/lib.sh
+me=.ci/run . packaging/lib.sh
+
+stage=$(basename "$0" .sh)
+work=${CI_WORK-}
+built=${CI_BUILT-}
+if [[ $0 == */stage/*.sh && -z $work ]]; then
+    # A stage run by hand, outside .ci/run.
+    work=$(mktemp -d)
+    trap 'rm -rf --one-file-system "$work"' EXIT
+fi
+
+say() { printf '\n==== %s\n' "$*"; }
+fail() {
+    echo ".ci/run: $*" >&2
+    exit 1
+}
+root() { ((EUID == 0)); }
+
+# The Debian release as a number; testing and unstable, which have none
+# yet, count as the next one.
+debian() {
+    local VERSION_ID='' VERSION_CODENAME=''
+    # shellcheck disable=SC1091
+    . /etc/os-release
+    case $VERSION_ID in
+    '') echo 99 ;;
+    *) echo "${VERSION_ID%%.*}" ;;
+    esac
+}
+
+# How to get what a stage lacks, as the user running it can.
+install_hint() {
+    if root; then
+        echo "run .ci/run --yes install $stage"
+    else
+        echo "as root, run .ci/run --yes install $stage"
+    fi
+}
+require() { # command...: each is installed, or the stage stops, saying how to install it
+    local c
+    for c; do
+        command -v "$c" >/dev/null || fail "$stage needs $c: $(install_hint)"
+    done
+}
+
+# The Node tools that .ci/node/package-lock.json pins, installed in
+# .ci/node/node_modules as the lock file has them now: npm ci needs no
+# root, only the npm registry.
+node_tools() {
+    local lock=.ci/node/package-lock.json stamp=.ci/node/node_modules/.installed-lock v
+    if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+        fail "$stage needs Node 20 or later, and npm: $(node_hint)"
+    fi
+    v=$(node -p 'process.versions.node')
+    ((${v%%.*} >= 20)) || fail "$stage needs Node 20 or later, not $v: $(node_hint)"
+    cmp -s "$lock" "$stamp" 2>/dev/null && return
+    echo "+ npm ci --prefix .ci/node"
+    npm ci --prefix .ci/node --no-audit --no-fund --loglevel=error >&2 ||
+        fail "npm ci --prefix .ci/node failed: it needs the npm registry"
+    cp "$lock" "$stamp"
+}
+node_hint() {
+    if (($(debian) < 13)); then
+        echo "Debian $(debian)'s nodejs is older; install Node 20 or later from elsewhere, or use Debian 13"
+    else
+        install_hint
+    fi
+}
+node_tool() { # the path of a Node tool's program
+    echo "$PWD/.ci/node/node_modules/$1"
+}
+
+# The install lines: each line of the documents' sh blocks that starts
+# with apt-get or dpkg --add-architecture, in their order, with the stages
+# that need it after a tab.  A block's words after sh name the stages
+# that its lines are for, and debian-13 those for Debian 13 and later; a
+# comment at the end of a line names the stages of that line alone; a
+# line that names none is for every stage.
+install_lines() { # Debian release, documents...
+    local release=$1
+    shift
+    awk -v release="$release" '
+        /^```sh( |$)/ {
+            take = 1
+            for_block = ""
+            for (i = 2; i <= NF; i++) {
+                if ($i == "debian-13") take = release >= 13
+                else for_block = for_block " " $i
+            }
+            next
+        }
+        /^```/ { take = 0 }
+        take && /^(apt-get |dpkg --add-architecture )/ {
+            line = $0
+            for_line = for_block
+            if (index(line, "# ")) {
+                for_line = substr(line, index(line, "# ") + 2)
+                gsub(/,/, "", for_line)
+                line = substr(line, 1, index(line, "# ") - 1)
+            }
+            sub(/ +$/, "", line)
+            print line "\t" for_line
+        }' "$@"
+}
+
+# A preset's workflow, unless --built says that it has run in this tree.
+run_workflow() { # preset
+    [[ -n $built ]] || cmake --workflow --preset "$1"
+}
+# A preset's packages as they are now: built again where anything changed.
+repack() { # presets...
+    local preset
+    for preset; do
+        cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset-packages" >/dev/null
+    done
+}
+# A preset's packages in a fresh tree, without the tests.
+pack_only() { # presets...
+    local preset
+    for preset; do
+        cmake --preset "$preset" -DBUILD_TESTING=OFF && cmake --build --preset "$preset-packages" || return 1
+    done
+}
+clean_tree() {
+    [[ -z $(git status --porcelain --untracked-files=no) ]] ||
+        fail "$stage compares builds of HEAD: commit the tree's changes first"
+}
+
+# What a build's packages are called and where its record is.
+record_of() { echo "$1"/tiered-*-*.buildinfo; }
+packs_of() { record_files "$(record_of "$1")" | cut -d ' ' -f 3-; }
+pack_of() { packs_of "$1" | grep -x "$2"; } # build dir, pattern
+
+# refused MESSAGE... -- COMMAND...: the command fails, saying each message
+# (as the tools wrap their lines, with any run of white space as a space).
+refused() {
+    local messages=() said
+    while [[ $1 != -- ]]; do
+        messages+=("$1")
+        shift
+    done
+    shift
+    if "$@" >"$work/refused.log" 2>&1; then
+        fail "this passed, and should have failed: $*"
+    fi
+    said=$(tr -s ' \n' '  ' <"$work/refused.log")
+    for message in "${messages[@]}"; do
+        [[ $said == *"$message"* ]] || fail "$* did not say '$message': $said"
+    done
+}
+
+# An archive holds the program, stripped, its documents, the notices of
+# the libraries linked into it and each licence text that those name;
+# nothing else.
+docs=(share/doc/tiered/LICENSE share/doc/tiered/README.md)
+# shellcheck disable=SC2034 # for the stages that check Linux archives
+linux_files=(bin/tiered "${docs[@]}" share/man/man1/tiered.1.gz)
+check_archive() { # build dir, archive, objdump, files...
+    local archive=$1/$2 objdump=$3 dir=$work/archive listing want doc name named
+    shift 3
+    rm -rf "$dir" && mkdir -p "$dir"
+    unpack "$archive" "$dir"
+    doc=$(echo "$dir"/*/share/doc/tiered)
+    listing=$(cd "$dir"/* && find . -type f ! -path './share/doc/tiered/third-party/*' | sort)
+    want=$(printf './%s\n' "$@" share/doc/tiered/NOTICE | sort)
+    [[ $listing == "$want" ]] || fail "$archive holds:"$'\n'"$listing"
+    "$objdump" -t "$dir"/*/"$1" | grep -q 'no symbols' || fail "$archive: $1 is not stripped"
+    for name in "$doc"/third-party/*.copyright; do
+        while read -r named; do
+            [[ -s $doc/third-party/common-licenses/${named##*/} ]] ||
+                fail "$archive: ${name##*/} names ${named##*/}, which it lacks"
+        done < <(grep -o '/usr/share/common-licenses/[A-Za-z0-9.+-]*[A-Za-z0-9+]' "$name" | sort -u)
+    done
+}
+# A .deb: lintian at warning level, and a scratch-root install that runs it.
+check_deb() { # deb, emulator...
+    local deb=$1
+    shift
+    # lintian leaves files in the temporary folder.
+    mkdir -p "$work/lintian"
+    TMPDIR=$work/lintian lintian --fail-on error,warning "$deb"
+    sh test/deb_install.sh "$deb" "$@"
+}
+
+# The SBOMs in these folders, valid CycloneDX, as CycloneDX's own schemas
+# say.
+sboms() { # folders...
+    node_tools
+    local files=()
+    mapfile -t files < <(find "$@" -maxdepth 2 -name '*.cdx.json' | sort)
+    ((${#files[@]} > 0)) || fail "no SBOM in $*"
+    node .ci/node/sbom.mjs "${files[@]}"
+}
+
+# The processes of a run: those whose TIERED_CI_RUN names the word that it
+# was given, and those whose root is in its folder (a chroot's, which
+# starts them with an environment of its own); as "pid WINEPREFIX" lines.
+processes_of() { # word, folder
+    local root
+    for root in /proc/[0-9]*/root; do
+        [[ $(readlink "$root" 2>/dev/null) == "$2"/* ]] && echo "$(basename "${root%/root}") -"
+    done
+    # Some environments cannot be read, even by root: getline skips them.
+    find /proc -mindepth 2 -maxdepth 2 -name environ -path '/proc/[0-9]*' -print0 2>/dev/null |
+        awk -v RS='\0' -v word="$1" '{
+            file = $0
+            mine = 0
+            prefix = "-"
+            while ((getline line <file) > 0) {
+                if (line ~ /^TIERED_CI_RUN=/) {
+                    n = split(substr(line, 15), words, " ")
+                    for (i = 1; i <= n; i++) if (words[i] == word) mine = 1
+                } else if (line ~ /^WINEPREFIX=/) prefix = substr(line, 12)
+            }
+            close(file)
+            if (mine) { split(file, parts, "/"); print parts[3], prefix }
+        }'
+}
+# Ends what processes_of lists, but this shell: Wine's prefixes first,
+# whose server and services run in sessions of their own, then the rest.
+end_processes() { # word, folder
+    local prefix prefixes=() left
+    while read -r _ prefix; do
+        [[ $prefix != - && " ${prefixes[*]} " != *" $prefix "* ]] && prefixes+=("$prefix")
+    done < <(processes_of "$@")
+    for prefix in "${prefixes[@]}"; do
+        timeout 20 sh cmake/wine.sh "$prefix" --stop || true
+    done
+    left=$(processes_of "$@" | cut -d ' ' -f 1 | grep -vx -e "$$" -e "$BASHPID" || true)
+    # shellcheck disable=SC2086 # the pids
+    [[ -z $left ]] || kill -KILL $left 2>/dev/null || true
+}
+# Unmounts whatever is mounted in a folder, the deepest first.
+unmount_in() { # folder
+    local m
+    while read -r m; do
+        umount "$m" 2>/dev/null || umount -l "$m" || true
+    done < <(awk -v dir="$1/" 'index($2, dir) == 1 { print $2 }' /proc/mounts | sort -r)
+}
+
+# The stages in their order, and the words of what a stage needs, as
+# .ci/stages has them.
+stages() { awk '!/^#/ && NF { print $1 }' .ci/stages; }
+needs_of() { awk -v stage="$1" '$1 == stage { $1 = ""; sub(/^ /, ""); if ($0 != "-") print }' .ci/stages; }
+needs() { [[ " $(needs_of "$1") " == *" $2 "* ]]; } # stage, word
+
+# A stage needs the commands that its header names, and root for a chroot.
+if [[ $0 == */stage/*.sh ]]; then
+    if needs "$stage" chroot && ! root; then
+        fail "$stage needs root, for mmdebstrap"
+    fi
+    # shellcheck disable=SC2046 # the words of the header's line
+    require $(sed -n 's/^# needs: *//p' "$0")
+    needs "$stage" node && node_tools
+fi
+
+# A Windows workflow, its zip, and its tests once more, after their server
+# has gone as after a pause, and after Wine has been upgraded (as Wine
+# sees it): nothing may wait on Wine's services or meet the prefix being
+# updated.  Once they end, nothing of the prefix runs on, in this system
+# (another chroot may hold a build at the same path), nor stays in /tmp.
+windows_checks() { # preset
+    local preset=$1 build=build/$1 prefix=$PWD/build/$1/wine p server
+    run_workflow "$preset"
+    check_archive "$build" "$(packs_of "$build" | grep 'zip$')" x86_64-w64-mingw32-objdump bin/tiered.exe "${docs[@]}"
+    # winpthreads' mutex.c and spinlock.c carry a notice that Debian's
+    # copyright file of mingw-w64 lacks.
+    grep -q 'Copyright (c) 2015 Intel Corporation' "$work"/archive/*/share/doc/tiered/third-party/winpthreads-intel
+    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+    ctest --preset "$preset" -j 8
+    echo 1 >"$prefix/.update-timestamp"
+    ctest --preset "$preset" -j 8
+    for p in /proc/[0-9]*; do
+        [[ $p/root -ef /proc/self/root ]] || continue
+        if { tr '\0' '\n' <"$p/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$prefix"; then
+            fail "the Windows tests left $(cat "$p/comm") running"
+        fi
+    done
+    server=$(cat "$prefix/wineserver")
+    [[ ! -e /tmp/$server ]] || fail "the Windows tests left /tmp/$server behind"
+}
+
+# made BUILD: the programs, packages, records and checksums that a build
+# folder holds.
+made() {
+    (cd "$1" && ls tiered tiered.exe ./tiered[-_]* 2>/dev/null)
+}
+# same TREE BUILD [PATTERN]: each file that made lists, but those matching
+# PATTERN, is the same in the tree's build.
+same() {
+    local tree=$1 build=$2 f n=0
+    while read -r f; do
+        [[ -n ${3-} && $f =~ $3 ]] && continue
+        cmp "$build/$f" "$tree/$build/$f"
+        n=$((n + 1))
+    done < <(made "$build")
+    echo "$build: $n files the same from $tree"
+}

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The tiered developers
+# SPDX-License-Identifier: MIT
+#
+# checks: a contributor's run, as another user than root: in a fresh clone
+#         of HEAD owned by nobody, with Debian's default PATH for a user
+#         and nothing else of this environment, .ci/run install lint
+#         release passes, the Node tools installed by the run
+# needs:  git runuser
+# writes: nothing of the tree's
+. "$(dirname "$0")/../lib.sh"
+
+home=$work/home
+mkdir -p "$home"
+git clone -q . "$home/tiered"
+chown -R nobody:nogroup "$home"
+# The run's word goes along, so that an interrupt of this run ends that one.
+runuser -u nobody -- env -i HOME="$home" PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 \
+    TIERED_CI_RUN="${TIERED_CI_RUN-}" bash -c 'cd "$HOME/tiered" && .ci/run install lint release' </dev/null
