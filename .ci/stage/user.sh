@@ -14,6 +14,11 @@ home=$work/home
 mkdir -p "$home"
 git clone -q . "$home/tiered"
 chown -R nobody:nogroup "$home"
-# The run's word goes along, so that an interrupt of this run ends that one.
-runuser -u nobody -- env -i HOME="$home" PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 \
-    TIERED_CI_RUN="${TIERED_CI_RUN-}" bash -c 'cd "$HOME/tiered" && .ci/run install lint release' </dev/null
+# The run's word goes along, so that an interrupt of this run ends that
+# one, and so do the machine's settings for reaching the npm registry.
+keep=(TIERED_CI_RUN="${TIERED_CI_RUN-}")
+for v in NODE_EXTRA_CA_CERTS HTTPS_PROXY https_proxy HTTP_PROXY http_proxy NO_PROXY no_proxy; do
+    [[ -z ${!v-} ]] || keep+=("$v=${!v}")
+done
+runuser -u nobody -- env -i HOME="$home" PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 "${keep[@]}" \
+    bash -c 'cd "$HOME/tiered" && .ci/run install lint release' </dev/null
