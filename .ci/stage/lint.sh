@@ -35,7 +35,8 @@ run-clang-tidy -quiet -p build/lint -extra-arg=-std=c++17 >"$work/tidy.log" 2>&1
 cxx_sources | xargs cppcheck --enable=warning,performance,portability --error-exitcode=1 --quiet \
     --library=googletest --inline-suppr
 { documents && cxx_sources && scripts && echo doc/tiered.1; } | xargs codespell
-documents | xargs node "$(node_tool markdownlint-cli2/markdownlint-cli2-bin.mjs)"
+documents | xargs node "$(node_tool markdownlint-cli2/markdownlint-cli2-bin.mjs)" >"$work/markdownlint.log" 2>&1 ||
+    { cat "$work/markdownlint.log"; fail "markdownlint"; }
 # Every relative link and #anchor resolves, as GitHub names a heading's
 # anchor.
 documents | xargs node "$(node_tool remark-cli/cli.js)" --no-color --frail --quiet --no-stdout \
