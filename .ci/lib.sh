@@ -212,8 +212,9 @@ processes_of() { # word, folder
     for root in /proc/[0-9]*/root; do
         [[ $(readlink "$root" 2>/dev/null) == "$2"/* ]] && echo "$(basename "${root%/root}") -"
     done
-    # Some environments cannot be read, even by root: getline skips them.
-    find /proc -mindepth 2 -maxdepth 2 -name environ -path '/proc/[0-9]*' -print0 2>/dev/null |
+    # Some environments cannot be read, even by root: getline skips them;
+    # and processes end while find reads /proc.
+    { find /proc -mindepth 2 -maxdepth 2 -name environ -path '/proc/[0-9]*' -print0 2>/dev/null || true; } |
         awk -v RS='\0' -v word="$1" '{
             file = $0
             mine = 0
