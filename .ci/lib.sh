@@ -15,6 +15,10 @@ me=.ci/run . packaging/lib.sh
 stage=$(basename "$0" .sh)
 work=${CI_WORK-}
 built=${CI_BUILT-}
+# A stage that stops at a failing command says which.
+if [[ $0 == */stage/*.sh ]]; then
+    trap 'echo ".ci/run: $stage stopped at line $LINENO of $0: $BASH_COMMAND" >&2' ERR
+fi
 if [[ $0 == */stage/*.sh && -z $work ]]; then
     # A stage run by hand, outside .ci/run.
     work=$(mktemp -d)

@@ -18,12 +18,9 @@ lines=$(install_lines "$(debian)" README.md BUILDING.md CONTRIBUTING.md)
 # With other stages named, only the lines for them.
 read -r -a others <<<"${CI_STAGES-}"
 if ((${#others[@]} > 0)); then
-    lines=$(while IFS=$'\t' read -r line for; do
-        [[ -z $for ]] && echo "$line" && continue
-        for s in "${others[@]}"; do
-            [[ " $for " == *" $s "* ]] && echo "$line" && break
-        done
-    done <<<"$lines")
+    lines=$(awk -F '\t' -v named=" ${others[*]} " '
+        $2 == "" { print $1; next }
+        { n = split($2, stages, " "); for (i = 1; i <= n; i++) if (index(named, " " stages[i] " ")) { print $1; next } }' <<<"$lines")
 else
     lines=$(cut -f 1 <<<"$lines")
 fi
