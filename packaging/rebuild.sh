@@ -5,7 +5,9 @@
 # Makes a release again from its build record, as anyone can: in a fresh
 # minimal Debian of the release that the record names, with exactly the
 # packages and versions that it names, from the source release, by its
-# release command; then compares what it made with the record's checksums.
+# release preset's workflow, with the settings that the record names; then
+# compares what it made with the record's checksums.  A record comes with a
+# download: it is read as data, and nothing of it runs as a command.
 #
 #   sh packaging/rebuild.sh RECORD [SOURCE_RELEASE] [OUT]
 #
@@ -28,10 +30,12 @@ field() { sed -n "s/^$1: //p" "$record"; }
 release=$(field Source-Release)
 source_release=$(realpath "${2:-$(dirname "$record")/$release}")
 out=${3:-$(dirname "$record")/rebuilt}
-command=$(field Release-Command)
+preset=$(field Release-Preset)
 codename=$(field Build-Origin | sed -n 's/.*(\(.*\))$/\1/p')
-[ -n "$command" ] || die "$record names no release command: it was not made by a release preset"
-[ -n "$codename" ] || die "$record does not say which Debian release made it (Build-Origin)"
+[ -n "$preset" ] || die "$record names no release preset: it was not made by a release preset"
+case $preset in *[!a-z0-9-]*) die "$record names a release preset that no preset is called: $preset" ;; esac
+case $codename in '' | *[!a-z]*) die "$record does not say which Debian release made it (Build-Origin)" ;; esac
+case $release in tiered-*.tar.gz) ;; *) die "$record names a source release that is not one: $release" ;; esac
 command -v mmdebstrap >/dev/null || die "a rebuild needs mmdebstrap: install mmdebstrap"
 
 # The sources are those that the record names.
@@ -46,10 +50,26 @@ trap 'rm -rf "$work"' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 sed -n '/^Installed-Build-Depends:$/,/^[^ ]/s/^ \([^ ]*\) (= \([^)]*\)),\{0,1\}$/\1=\2/p' "$record" >"$work/pinned"
+# The settings, each a cache variable that the release step takes.
+sed -n '/^Release-Settings:$/,/^[^ ]/s/^ //p' "$record" >"$work/settings"
+while IFS= read -r setting; do
+    case $setting in
+    TIERED_MAINTAINER=*) ;;
+    *) die "$record names a setting that the release step does not take: $setting" ;;
+    esac
+done <"$work/settings"
+echo "$preset" >"$work/preset"
 field Build-Depends | tr ',' '\n' | sed -e 's/|.*//' -e 's/(.*)//' -e 's/ //g' -e '/^$/d' >"$work/declared"
+# Package names and versions, as Debian spells them, and nothing that apt
+# would take as an option.
+! grep -v -E '^[a-z0-9][a-z0-9+.-]*(:[a-z0-9]+)?=[A-Za-z0-9.+~:-]+$' "$work/pinned" ||
+    die "$record names the packages above in a form that no Debian package has"
+! grep -v -E '^[a-z0-9][a-z0-9+.-]*(:[a-z0-9]+)?$' "$work/declared" ||
+    die "$record's Build-Depends names the packages above in a form that no Debian package has"
+case $(field Build-Architecture) in '' | *[!a-z0-9]*) die "$record names no Build-Architecture" ;; esac
 architectures=$( (dpkg --print-architecture; field Build-Architecture; sed -n 's/^[^:=]*:\([a-z0-9]*\)=.*/\1/p' "$work/pinned") |
     sort -u | paste -s -d, -)
-cp "$source_release" "$work/"
+cp "$source_release" "$work/source.tar.gz"
 debian_sources deb "$codename" >"$work/sources.list"
 
 # In the fresh Debian: the versions that its archive lacks stop the
@@ -63,8 +83,15 @@ while IFS='=' read -r package version; do
 done </work/pinned
 [ -z "\$missing" ] || { echo "$me: the archive lacks these versions, which the record names:\$missing" >&2; exit 1; }
 apt-get install -y --no-install-recommends \$(cat /work/pinned /work/declared)
-mkdir /rebuild && cd /rebuild && tar -xzf "/work/$release"
-cd */ && $command
+mkdir /rebuild && cd /rebuild && tar -xzf /work/source.tar.gz
+cd */
+preset=\$(cat /work/preset)
+set --
+while IFS= read -r setting; do
+    set -- "\$@" "-D\$setting"
+done </work/settings
+cmake --preset "\$preset" "\$@"
+cmake --workflow --preset "\$preset"
 EOF
 log=$work/log
 if ! MMDEBSTRAP_WORK=$work mmdebstrap --variant=minbase --architectures="$architectures" \

@@ -8,6 +8,7 @@
 #
 #   record.sh --out=FILE --facts=DIR --version=V --arch=ARCH --commit=C
 #             --source-date=TEXT [--preset=NAME] [--build-depends=LIST]
+#             [--maintainer='NAME <ADDRESS>']
 #             --cxx=C --strip=S [--rc=R] [--deb=ARCH] --static=ON|OFF
 #             --cmake=C --cmake-root=DIR --program=FILE  FILE...
 #
@@ -28,7 +29,7 @@ here=$(dirname "$0")
 # shellcheck source=lib.sh
 . "$here/lib.sh"
 
-preset='' build_depends='' rc='' deb=''
+preset='' build_depends='' rc='' deb='' maintainer=''
 for option; do
     case $option in
     --out=*) record=${option#*=} ;;
@@ -39,6 +40,7 @@ for option; do
     --source-date=*) source_date=${option#*=} ;;
     --preset=*) preset=${option#*=} ;;
     --build-depends=*) build_depends=${option#*=} ;;
+    --maintainer=*) maintainer=${option#*=} ;;
     --cxx=*) cxx=${option#*=} ;;
     --strip=*) strip=${option#*=} ;;
     --rc=*) rc=${option#*=} ;;
@@ -99,14 +101,21 @@ owners "which made the packages" <"$facts/ran" >"$facts/ran-packages"
 cat "$facts/headers" "$facts/copied" | owners "whose file went into the packages" >"$facts/read-packages"
 sort -u "$facts/ran-packages" "$facts/read-packages" "$facts/packages" | tr '\n' '\0' |
     xargs -0 dpkg-query -W -f='${binary:Package} (= ${Version})\n' | sort -u >"$facts/installed"
+# A rebuild installs these versions from Debian's archive: say so when
+# apt's lists, as apt last fetched them, lack any (a builder behind the
+# archive, or a package from elsewhere).  apt names a package of the
+# machine's own architecture without it.
+sed "s/:$(dpkg --print-architecture) (/ (/" "$facts/installed" | sort -u >"$facts/wanted"
+# shellcheck disable=SC2046 # the package names
+apt-cache madison $(sed 's/ (= .*//' "$facts/wanted") 2>/dev/null |
+    awk -F '|' '{ gsub(/ /, "", $1); gsub(/ /, "", $2); print $1 " (= " $2 ")" }' | sort -u >"$facts/fetchable" || true
+if comm -23 "$facts/wanted" "$facts/fetchable" | grep . >"$facts/unfetchable"; then
+    echo "$me: warning: apt's lists lack these installed versions, which the record names, so that" \
+        "packaging/rebuild.sh cannot install them: $(paste -s -d, "$facts/unfetchable" | sed 's/,/, /g');" \
+        "bring the machine up to the archive (apt-get update, apt-get upgrade) and make the release again" \
+        "(RELEASING.md)." >&2
+fi
 
-# Which state of Debian's archive the versions come from: the date of each
-# suite's Release file, as apt last fetched it.
-apt-get indextargets --format '$(RELEASE) $(FILENAME)' 'Created-By: Packages' 2>/dev/null | sort -u |
-    while read -r suite index; do
-        release=${index%%_dists_*}_dists_$(echo "$suite" | tr / _)_InRelease
-        [ -r "$release" ] && echo "$suite $(sed -n 's/^Date: //p' "$release")"
-    done | sort -u >"$facts/archive" || true
 
 {
     echo "Format: 1.0"
@@ -114,16 +123,19 @@ apt-get indextargets --format '$(RELEASE) $(FILENAME)' 'Created-By: Packages' 2>
     echo "Version: $version"
     echo "Architecture: $label"
     echo "Build-Architecture: $(dpkg --print-architecture)"
-    echo "Build-Origin: $(. /etc/os-release && echo "$NAME $VERSION_ID ($VERSION_CODENAME)")"
-    if [ -s "$facts/archive" ]; then
-        echo "Build-Archive:"
-        sed 's/^/ /' "$facts/archive"
-    fi
+    # Debian testing and unstable have a codename but no version.
+    echo "Build-Origin: $(. /etc/os-release && echo "$NAME ${VERSION_ID:-$VERSION_CODENAME} ($VERSION_CODENAME)")"
     echo "Commit: $commit"
     echo "Source-Date: $source_date"
     echo "Source-Release: $(basename "$1")"
+    # The preset's workflow, and the settings given when configuring that
+    # change the packages' bytes, as data that rebuild.sh applies.
     if [ -n "$preset" ]; then
-        echo "Release-Command: cmake --workflow --preset $preset"
+        echo "Release-Preset: $preset"
+        if [ -n "$maintainer" ]; then
+            echo "Release-Settings:"
+            echo " TIERED_MAINTAINER=$maintainer"
+        fi
         echo "Build-Depends: $build_depends"
     fi
     echo "Built-Using: $(paste -s -d, "$facts/sources" | sed 's/,/, /g')"

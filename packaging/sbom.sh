@@ -33,7 +33,8 @@ for option; do
     *) die "unknown option: $option" ;;
     esac
 done
-distro=debian-$(. /etc/os-release && echo "$VERSION_ID")
+# Debian testing and unstable have a codename but no version.
+distro=debian-$(. /etc/os-release && echo "${VERSION_ID:-$VERSION_CODENAME}")
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
 files=$work/files
