@@ -9,7 +9,8 @@
 #   check.sh --build=DIR --out=DIR --record=FILE --headers=FILE --arch=ARCH
 #
 #   - every archive reads to its end, and every file and folder in it has
-#     the sources' time, owner root and a plain mode;
+#     the sources' time, owner root and its mode: 755 for the program
+#     and folders, 644 for the rest (in the source release, either);
 #   - the record's checksums and sizes are those of the files, and it
 #     lists every one of them;
 #   - Built-Using, in the record and the .deb, names exactly the sources
@@ -18,7 +19,10 @@
 #   - the record names the package of every header tiered was compiled
 #     from, and each copyright line of a header that grants "Permission to
 #     use, copy, modify" is in the package's notices;
-#   - each SBOM names its package by its checksum, and every file in it.
+#   - each notice that a member of the link obliges the packages to carry
+#     is in them, as this file has its text;
+#   - each SBOM, read as JSON, names its package by its checksum, and
+#     every file in it by its checksum.
 
 set -eu
 export LC_ALL=C TZ=UTC0
@@ -99,17 +103,18 @@ for archive in "$out"/*.tar.gz "$out"/*.deb "$out"/*.zip; do
     listing "$archive" >"$work/listing" || { fail "${archive##*/} cannot be listed"; continue; }
     [ -s "$work/listing" ] || fail "${archive##*/} lists nothing"
     while read -r mode owner stamp name; do
-        case $mode in -rw-r--r-- | -rwxr-xr-x | drwxr-xr-x) ;; *) fail "${archive##*/}: $name has mode $mode" ;; esac
+        case $archive:$mode:$name in
+        *:d*:*) want=drwxr-xr-x ;;
+        "$out/$source_release":-rwxr-xr-x:*) want=-rwxr-xr-x ;;
+        *:*/bin/tiered | *:*/bin/tiered.exe) want=-rwxr-xr-x ;;
+        *) want=-rw-r--r-- ;;
+        esac
+        [ "$mode" = "$want" ] || fail "${archive##*/}: $name has mode $mode, not $want"
         [ "$owner" = 0/0 ] || fail "${archive##*/}: $name is owned by $owner"
         # A zip rounds the time to an even second.
         [ "$stamp" -eq "$epoch" ] || { [ "${archive##*.}" = zip ] && [ $((stamp - epoch)) -le 1 ] &&
             [ $((epoch - stamp)) -le 1 ]; } || fail "${archive##*/}: $name has the time $stamp, not $epoch"
     done <"$work/listing"
-    # Its SBOM names every file in it.
-    [ -f "$archive.cdx.json" ] || continue
-    grep '^-' "$work/listing" | grep -v ' DEBIAN/' | while read -r _ _ _ name; do
-        grep -qF "\"name\": \"${name#./}\"" "$archive.cdx.json" || fail "${archive##*/}.cdx.json leaves out $name"
-    done
 done
 
 # The link map's LOAD lines list every file and library that the link
@@ -166,11 +171,37 @@ while read -r package; do
         fail "the record does not name ${package%%:*} (= $version), whose headers tiered was built from"
 done <"$work/header-packages"
 
-# Each SBOM names its package by the package's checksum.
+# What members of the link oblige the notices to say, kept here apart from
+# packaging/notices/, so that a notice lost there fails: a member, as a
+# pattern of the link map's "archive(member)", and a line of its notice.
+obliged='libc.a(filedoalloc.o)	Copyright (C) 1990 The Regents of the University of California.
+lib*pthread.a(libwinpthread_la-mutex.o)	Copyright (c) 2015 Intel Corporation'
+echo "$obliged" | while IFS='	' read -r member line; do
+    grep -q "/$(echo "$member" | sed 's/\./\\./g; s/\*/.*/g')\$" "$build/tiered.map" || continue
+    for archive in "$out"/*.tar.gz "$out"/*.deb "$out"/*.zip; do
+        case $archive in "$out/$source_release" | *'*'*) continue ;; esac
+        rm -rf "$work/obliged" && mkdir "$work/obliged"
+        unpack "$archive" "$work/obliged"
+        grep -rqF "$line" "$work/obliged" || fail "${archive##*/} lacks '$line', which the link of $member asks for"
+    done
+done
+
+# Each SBOM, read as JSON: the package by its checksum, and each of its
+# files, and nothing else, by its checksum.
 for sbom in "$out"/*.cdx.json; do
     [ -f "$sbom" ] || continue
     pack=${sbom%.cdx.json}
-    grep -q "\"content\": \"$(sha256sum <"$pack" | cut -d' ' -f1)\"" "$sbom" || fail "${sbom##*/} does not name ${pack##*/}'s checksum"
+    [ "$(jq -r '.metadata.component.hashes[] | select(.alg == "SHA-256") | .content' "$sbom")" = \
+        "$(sha256sum <"$pack" | cut -d' ' -f1)" ] || fail "${sbom##*/} does not name ${pack##*/}'s checksum"
+    rm -rf "$work/files" && mkdir "$work/files"
+    unpack "$pack" "$work/files"
+    # The files by their paths in the package, as the SBOM names them.
+    (cd "$work/files" && find . -type f -printf '%P\0' | sort -z | xargs -0 -r sha256sum) |
+        awk '{ print $2, $1 }' >"$work/files.sums"
+    jq -r '.components[] | select(.type == "file") | .name + " " + (.hashes[] | select(.alg == "SHA-256") | .content)' \
+        "$sbom" | sort >"$work/sbom.sums" || { fail "${sbom##*/} cannot be read as an SBOM"; continue; }
+    sort "$work/files.sums" | cmp -s - "$work/sbom.sums" ||
+        fail "${sbom##*/} does not list ${pack##*/}'s files by their checksums: $(sort "$work/files.sums" | diff - "$work/sbom.sums" | grep '^[<>]' | head -n 3)"
 done
 
 [ ! -s "$work/faults" ] || die "the packages are not as they should be"

@@ -22,8 +22,10 @@
 # of the builder in it.  packaging/README.md says what each holds.
 #
 # Everything is made in the stage folder and checked (check.sh) before it
-# is moved into place, so that a step that fails, or an interrupt, leaves
-# no package under its final name.
+# takes the place of the last release, of whatever version: a step that
+# fails, or an interrupt, leaves that one in place, and no package under
+# its final name that is not whole.  One packaging run at a time: a second
+# in the same build folder waits for the first to end.
 
 set -eu
 export LC_ALL=C TZ=UTC0
@@ -62,6 +64,10 @@ newline='
 case $src$build in
 *"$newline"* | *\\*) die "the source or build folder's path holds a line end or a backslash: build elsewhere" ;;
 esac
+# The maintainer as given, which the record keeps; a line end would end
+# its field.
+case $maintainer in *"$newline"*) die "TIERED_MAINTAINER holds a line end" ;; esac
+given_maintainer=$maintainer
 build=$(cd "$build" && pwd -P)
 name=tiered-$version-$system
 source_release=tiered-$version.tar.gz
@@ -72,6 +78,7 @@ needs() { # command package
 }
 needs dpkg-query dpkg
 needs gzip gzip
+needs jq jq
 needs tar tar
 if [ -n "$deb" ]; then
     needs dpkg-deb dpkg
@@ -82,11 +89,16 @@ else
     needs zipinfo unzip
 fi
 
-# Nothing of an earlier release stays to be mistaken for this one's.
+needs flock util-linux
+exec 9>"$build/packages.lock"
+if ! flock -n 9; then
+    echo "$me: waiting for the other packaging run in $build to end" >&2
+    flock 9
+fi
 stage=$build/stage
 out=$stage/out
 facts=$stage/facts
-rm -rf "$stage" "${build:?}/$name".* "$build/tiered_${version}_"*.deb* "$build/${source_release:?}"*
+rm -rf "$stage"
 mkdir -p "$out" "$facts"
 trap 'rm -rf "$stage"; exit 129' HUP
 trap 'rm -rf "$stage"; exit 130' INT
@@ -159,10 +171,17 @@ else
             }' "$depfile"
     done
 fi | while IFS= read -r file; do
-    file=$(cd "$build" && realpath "$file")
-    case $file in "$src"/* | "$build"/*) ;; *) echo "$file" ;; esac
-done | sort -u >"$facts/headers"
+    (cd "$build" && realpath "$file")
+done | sort -u >"$facts/inputs"
+awk -v src="$src/" -v build="$build/" 'index($0, src) != 1 && index($0, build) != 1' "$facts/inputs" >"$facts/headers"
 [ -s "$facts/headers" ] || die "the build's dependency files name no header: build tiered first"
+# Never a program older than what it was compiled from, whoever runs this.
+program=$build/tiered
+[ -n "$deb" ] || program=$program.exe
+[ -f "$program" ] || die "no program: $program"
+tr '\n' '\0' <"$facts/inputs" | xargs -0 sh -c 'find "$@" -prune -newer "$0"' "$program" >"$facts/newer"
+[ ! -s "$facts/newer" ] ||
+    die "$program is older than $(head -n 1 "$facts/newer"), which it is built from: build tiered, then pack it"
 
 # 3. The notices of the code that the link took in besides tiered's own.
 [ -s "$build/tiered.map" ] || die "no link map: $build/tiered.map"
@@ -320,13 +339,17 @@ set --
 for pack in $source_release $packs $sbom_packs; do set -- "$@" "$out/$pack"; done
 sh "$here/record.sh" --out="$out/$name.buildinfo" --facts="$facts" --version="$version" --arch="${deb:-$system}" \
     --commit="$commit" --source-date="$SOURCE_DATE_EPOCH ($(date -u -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%dT%H:%M:%SZ)), $from" \
-    --preset="$preset" --build-depends="$build_depends" --cxx="$cxx" --strip="$strip" --rc="$rc" --deb="$deb" \
+    --preset="$preset" --build-depends="$build_depends" --maintainer="$given_maintainer" --cxx="$cxx" --strip="$strip" --rc="$rc" --deb="$deb" \
     --static="$static" --cmake="$cmake" --cmake-root="$cmake_root" --program="$build/tiered" "$@"
 
-# 9. Checked, with a checksum each, and into place.
+# 9. Checked, with a checksum each, and in place of the last release:
+# nothing of it stays to be mistaken for this one's.
 sh "$here/check.sh" --build="$build" --out="$out" --record="$out/$name.buildinfo" --headers="$facts/headers" --arch="$arch"
 for file in $source_release $packs $sbom_packs "$name.buildinfo"; do
     (cd "$out" && sha256sum "$file" >"$file.sha256")
+done
+for old in "$build"/tiered-[0-9]* "$build"/tiered_[0-9]*; do
+    [ ! -e "$old" ] || rm -f "$old"
 done
 # Each file before its checksum: a checksum in place has its file beside it.
 for file in $source_release $packs $sbom_packs "$name.buildinfo"; do

@@ -12,9 +12,10 @@
 # It fetches each source once with apt-get source --download-only, through
 # deb-src lines of its own for the records' Debian release, from the
 # mirrors that this machine's apt uses (whose own settings stay as they
-# are), and writes DIR/SHA256SUMS.  A source that cannot be fetched stops
-# it, and it names the source.  It needs no root, and is not part of the
-# release step: RELEASING.md says when to run it.
+# are), and writes DIR/SHA256SUMS of what it fetched.  It fetches every
+# source that it can; one that it cannot, it leaves out whole, and names
+# each at the end, with a failing status.  It needs no root, and is not
+# part of the release step: RELEASING.md says when to run it.
 
 set -eu
 export LC_ALL=C
@@ -46,12 +47,19 @@ set -- -o Dir::Etc::SourceList="$apt/sources.list" -o Dir::Etc::SourceParts=/non
 apt-get -q "$@" update >"$apt/log" 2>&1 || die "apt-get update failed: $(cat "$apt/log")"
 
 [ -n "$sources" ] || die "the records name no source"
+# Each source into a folder of its own, then beside the others once whole.
 echo "$sources" | while read -r source _ version; do
     version=${version%)}
     echo "$me: $source $version"
-    (cd "$dir" && apt-get -q "$@" source --download-only "$source=$version") >"$apt/log" 2>&1 ||
-        die "cannot fetch the source $source $version: $(grep '^E: ' "$apt/log" | head -n 3)"
+    rm -rf "$apt/fetch" && mkdir "$apt/fetch"
+    if (cd "$apt/fetch" && apt-get -q "$@" source --download-only "$source=$version") >"$apt/log" 2>&1; then
+        mv "$apt"/fetch/* "$dir/"
+    else
+        echo "$me: cannot fetch the source $source $version: $(grep '^E: ' "$apt/log" | head -n 3)" >&2
+        echo "$source $version" >>"$apt/missing"
+    fi
 done
-(cd "$dir" && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%f\n' | sort | xargs sha256sum) >"$apt/sums"
+(cd "$dir" && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%f\n' | sort | xargs -r sha256sum) >"$apt/sums"
 mv "$apt/sums" "$dir/SHA256SUMS"
 echo "$me: $dir/SHA256SUMS"
+[ ! -s "$apt/missing" ] || die "these sources could not be fetched, and are not in $dir: $(paste -s -d, "$apt/missing" | sed 's/,/, /g')"

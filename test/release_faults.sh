@@ -3,9 +3,12 @@
 # SPDX-License-Identifier: MIT
 #
 # The release step's faults, planted in a build whose packages are made,
-# each of which must stop it, saying so: a record or a package that is not
-# what check.sh reads back, a tar that fails part-way, and an interrupt,
-# which may leave no package under its final name that is not whole.
+# each of which must stop it, saying so: a record, a package or an SBOM
+# that is not what check.sh reads back; in a copy of the tree, a lost
+# notice and a program older than its sources; a tar that fails
+# part-way, which leaves the last release as it was; two packaging runs
+# at once; and an interrupt, which may leave no package under its final
+# name that is not whole.
 #
 #   sh test/release_faults.sh BUILD    (a build of a Linux release preset, after its packages)
 
@@ -62,6 +65,12 @@ repack_deb() { # sed script: changes the .deb's control file
         dpkg-deb --root-owner-group -Zxz --build root "${deb##*/}" >/dev/null && rm -rf root
 }
 # shellcheck disable=SC2317
+in_sboms() { # gives every file of the Linux archive's SBOM a wrong checksum
+    for f in tiered-*-Linux*.tar.gz.cdx.json; do
+        jq --arg zero "$(printf '%064d' 0)" '(.components[] | select(.type == "file") | .hashes[].content) |= $zero' "$f" >t && mv t "$f"
+    done
+}
+# shellcheck disable=SC2317
 in_archive() { # shell command: changes the Linux archive, run where it is unpacked
     f=$(echo tiered-*-Linux*.tar.gz) && mkdir x && tar -xzf "$f" -C x && (cd x && sh -c "$1") &&
         (cd x && tar --sort=name --owner=0 --group=0 --numeric-owner -czf "../$f" .) && rm -rf x
@@ -82,10 +91,42 @@ planted "a file of another time" "has the time 1000000000" \
     in_archive 'touch -d @1000000000 */bin/tiered'
 planted "notices without the C library's copyright" "lacks /usr/share/doc/libc6-dev/copyright" \
     in_archive 'rm */share/doc/tiered/third-party/libc6-dev.copyright'
+planted "a program that its archive cannot run" "bin/tiered has mode -rw-r--r--, not -rwxr-xr-x" \
+    in_archive 'chmod 644 */bin/tiered'
+planted "an SBOM whose file checksums are wrong" "does not list tiered-" in_sboms
 wait
 
-# A tar that fails part-way, as on a full disk: packing stops, and no
-# archive is in place.
+# Faults in the tree, each in a copy of it: packing must stop, saying so.
+tree=$work/tree
+mkdir "$tree"
+(cd "$here" && tar -c --exclude=./build --exclude=./.git --exclude=./.ci/node/node_modules .) | tar -x -C "$tree"
+tree_build=$tree/build/release
+pack_tree() { cmake --build "$tree_build" --target packages >"$work/tree.log" 2>&1; }
+if ! { cmake --preset release -S "$tree" -B "$tree_build" -DBUILD_TESTING=OFF && cmake --build "$tree_build"; } \
+    >"$work/tree.log" 2>&1; then
+    fail "the copy of the tree does not build: $(tail -n 20 "$work/tree.log")"
+fi
+# A notice that a member of the link asks for, lost from packaging/notices.
+mv "$tree/packaging/notices/glibc-libio" "$work/"
+if pack_tree; then
+    fail "packing without packaging/notices/glibc-libio went on"
+elif ! grep -qF "lacks 'Copyright (C) 1990 The Regents" "$work/tree.log"; then
+    fail "packing without packaging/notices/glibc-libio failed without naming the notice: $(tail -n 5 "$work/tree.log")"
+fi
+mv "$work/glibc-libio" "$tree/packaging/notices/"
+# The target packages no longer building the program first: a changed
+# source must not be packed as its old program.
+sed -i '/^add_dependencies(packages tiered)$/d' "$tree/cmake/packages.cmake"
+cmake "$tree_build" >/dev/null
+echo '// changed' >>"$tree/src/tier_rule.cpp"
+if pack_tree; then
+    fail "packing a program older than its sources went on"
+elif ! grep -q 'tiered is older than .*tier_rule.cpp' "$work/tree.log"; then
+    fail "packing a program older than its sources failed without saying so: $(tail -n 5 "$work/tree.log")"
+fi
+
+# A tar that fails part-way, as on a full disk: packing stops, and the
+# last release stays in place as it was.
 mkdir "$work/bin"
 cat >"$work/bin/tar" <<'EOF'
 #!/bin/sh
@@ -93,11 +134,23 @@ case " $* " in *" --create "*) "$REAL_TAR" "$@" | head -c 1000; exit 2 ;; esac
 exec "$REAL_TAR" "$@"
 EOF
 chmod +x "$work/bin/tar"
+(cd "$build" && sha256sum tiered-[0-9]* tiered_[0-9]*) >"$work/last"
 if REAL_TAR=$(command -v tar) PATH="$work/bin:$PATH" cmake --build "$build" --target packages >"$work/log" 2>&1; then
     fail "a failing tar: packing went on"
 fi
-for file in "$build"/tiered*.tar.gz "$build"/tiered*.deb; do
-    [ ! -e "$file" ] || fail "a failing tar left ${file##*/} in place"
+(cd "$build" && sha256sum tiered-[0-9]* tiered_[0-9]*) | cmp -s - "$work/last" ||
+    fail "a failing tar changed the last release in place"
+
+# Two packaging runs started in one folder at once, or a moment apart:
+# the second waits for the first, and both make a whole release.
+for delay in 0 1; do
+    cmake --build "$build" --target packages >"$work/first" 2>&1 &
+    first=$!
+    sleep "$delay"
+    cmake --build "$build" --target packages >"$work/second" 2>&1 ||
+        fail "a second packaging run $delay s after the first failed: $(cat "$work/second")"
+    wait "$first" || fail "a packaging run failed beside a second one: $(cat "$work/first")"
+    (cd "$build" && sha256sum -c --quiet ./*.sha256) || fail "two packaging runs $delay s apart left a release that is not whole"
 done
 
 # Interrupted at any moment, packing leaves each package that is in place
