@@ -2,21 +2,47 @@
 # SPDX-FileCopyrightText: 2026 The tiered developers
 # SPDX-License-Identifier: MIT
 #
-# checks: packaging/rebuild.sh makes the release again from its record in
-#         a fresh Debian 12, the same bytes; packaging/sources.sh fetches
+# checks: RELEASING.md as a maintainer walks it, in a clone: a maintainer
+#         set, the release made, a new version committed and made in the
+#         same build folder, which then holds that release alone, its
+#         checksums; packaging/rebuild.sh makes it again from its record
+#         in a fresh Debian, the same bytes; packaging/sources.sh fetches
 #         a library's source with its checksum, and names one that no
 #         archive has
-# needs:  cmake git mmdebstrap dpkg-query
-# writes: build/release
+# needs:  cmake git mmdebstrap dpkg-query dpkg-deb
+# writes: nothing of the tree's
 . "$(dirname "$0")/../lib.sh"
 
 clean_tree
-repack release
-sh packaging/rebuild.sh "$(record_of build/release)" "" "$work/rebuilt"
+maintainer='Jane Doe <jane@example.org>'
+git clone -q . "$work/tiered"
+(
+    cd "$work/tiered"
+    cmake --preset release -DTIERED_MAINTAINER="$maintainer" >/dev/null
+    cmake --workflow --preset release >/dev/null
+    # The next version: its one line and its entry, committed.
+    old=$(sed -n 's/^    VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)
+    new=${old%.*}.$((${old##*.} + 1))
+    sed -i "s/^    VERSION $old\$/    VERSION $new/" CMakeLists.txt
+    awk -v new="$new" '/^## / && !done { print "## " new " - 2026-12-31\n\n- Made again.\n"; done = 1 } { print }' \
+        CHANGELOG.md >CHANGELOG.new && mv CHANGELOG.new CHANGELOG.md
+    git -c user.name=ci -c user.email=ci@localhost commit -q -am "$new"
+    cmake --workflow --preset release >/dev/null
+    cd build/release
+    for f in tiered[-_][0-9]*; do
+        [[ $f == *"$new"* ]] || fail "a new version in a used build folder left the old release's $f beside it"
+    done
+    sha256sum -c --quiet ./*.sha256
+    [[ $(dpkg-deb -f tiered_*.deb Maintainer) == "$maintainer" ]] || fail "the .deb does not name the maintainer set"
+    echo "a maintainer's release of $new, made after $old in the same build folder, alone there and whole"
+)
+sh packaging/rebuild.sh "$(record_of "$work/tiered/build/release")" "" "$work/rebuilt"
+
+# The libraries' sources: one that no archive has, named first, does not
+# stop the one after it, which is fetched with its checksum.
 record=$work/sources.buildinfo
-sed -e 's/^Built-Using: .*/Built-Using: mingw-w64 (= '"$(dpkg-query -W -f='${source:Version}' mingw-w64-common)"')/' \
-    "$(record_of build/release)" >"$record"
-sh packaging/sources.sh "$work/sources" "$record"
-(cd "$work/sources" && sha256sum -c SHA256SUMS && ls ./*.dsc)
-sed -i 's/^Built-Using: .*/Built-Using: glibc (= 0.0-0)/' "$record"
-refused 'cannot fetch the source glibc 0.0-0' -- sh packaging/sources.sh "$work/sources-missing" "$record"
+sed -e 's/^Built-Using: .*/Built-Using: glibc (= 0.0-0), mingw-w64 (= '"$(dpkg-query -W -f='${source:Version}' mingw-w64-common)"')/' \
+    "$(record_of "$work/tiered/build/release")" >"$record"
+refused 'cannot fetch the source glibc 0.0-0' 'could not be fetched, and are not in' 'glibc 0.0-0' -- \
+    sh packaging/sources.sh "$work/sources" "$record"
+(cd "$work/sources" && sha256sum -c SHA256SUMS && ls ./mingw-w64_*.dsc)
