@@ -19,7 +19,7 @@ git clone -q . "$work/tiered"
 (
     cd "$work/tiered"
     cmake --preset release -DTIERED_MAINTAINER="$maintainer" >/dev/null
-    cmake --workflow --preset release >/dev/null
+    cmake --workflow --preset release >"$work/workflow.log" 2>&1 || { tail -n 40 "$work/workflow.log"; exit 1; }
     # The next version: its one line and its entry, committed.
     old=$(sed -n 's/^    VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)
     new=${old%.*}.$((${old##*.} + 1))
@@ -27,7 +27,7 @@ git clone -q . "$work/tiered"
     awk -v new="$new" '/^## / && !done { print "## " new " - 2026-12-31\n\n- Made again.\n"; done = 1 } { print }' \
         CHANGELOG.md >CHANGELOG.new && mv CHANGELOG.new CHANGELOG.md
     git -c user.name=ci -c user.email=ci@localhost commit -q -am "$new"
-    cmake --workflow --preset release >/dev/null
+    cmake --workflow --preset release >"$work/workflow.log" 2>&1 || { tail -n 40 "$work/workflow.log"; exit 1; }
     cd build/release
     for f in tiered[-_][0-9]*; do
         [[ $f == *"$new"* ]] || fail "a new version in a used build folder left the old release's $f beside it"
