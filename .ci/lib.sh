@@ -17,7 +17,8 @@ work=${CI_WORK-}
 built=${CI_BUILT-}
 # A stage that stops at a failing command says which.
 if [[ $0 == */stage/*.sh ]]; then
-    trap 'echo ".ci/run: $stage stopped at line $LINENO of $0: $BASH_COMMAND" >&2' ERR
+    stopped() { echo ".ci/run: $stage stopped at line $1 of $0: ${2%%$'\n'*}" >&2; }
+    trap 'stopped "$LINENO" "$BASH_COMMAND"' ERR
 fi
 if [[ $0 == */stage/*.sh && -z $work ]]; then
     # A stage run by hand, outside .ci/run.

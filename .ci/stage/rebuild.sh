@@ -24,7 +24,7 @@ git clone -q . "$work/tiered"
     old=$(sed -n 's/^    VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)
     new=${old%.*}.$((${old##*.} + 1))
     sed -i "s/^    VERSION $old\$/    VERSION $new/" CMakeLists.txt
-    awk -v new="$new" '/^## / && !done { print "## " new " - 2026-12-31\n\n- Made again.\n"; done = 1 } { print }' \
+    awk -v new="$new" -v today="$(date -u +%F)" '/^## / && !done { print "## " new " - " today "\n\n- Made again.\n"; done = 1 } { print }' \
         CHANGELOG.md >CHANGELOG.new && mv CHANGELOG.new CHANGELOG.md
     git -c user.name=ci -c user.email=ci@localhost commit -q -am "$new"
     cmake --workflow --preset release >"$work/workflow.log" 2>&1 || { tail -n 40 "$work/workflow.log"; exit 1; }
