@@ -6,9 +6,10 @@
 #         set, the release made, a new version committed and made in the
 #         same build folder, which then holds that release alone, its
 #         checksums; packaging/rebuild.sh makes it again from its record
-#         in a fresh Debian, the same bytes; packaging/sources.sh fetches
-#         a library's source with its checksum, and names one that no
-#         archive has
+#         in a fresh Debian, the same bytes, and refuses a record that
+#         would run a command or take a setting that the release step
+#         does not; packaging/sources.sh fetches the sources that it can,
+#         with their checksums, and names one that no archive has
 # needs:  cmake git mmdebstrap dpkg-query dpkg-deb
 # writes: nothing of the tree's
 . "$(dirname "$0")/../lib.sh"
@@ -36,13 +37,21 @@ git clone -q . "$work/tiered"
     [[ $(dpkg-deb -f tiered_*.deb Maintainer) == "$maintainer" ]] || fail "the .deb does not name the maintainer set"
     echo "a maintainer's release of $new, made after $old in the same build folder, alone there and whole"
 )
-sh packaging/rebuild.sh "$(record_of "$work/tiered/build/release")" "" "$work/rebuilt"
+release=$work/tiered/build/release
+sh packaging/rebuild.sh "$(record_of "$release")" "" "$work/rebuilt"
+# A record is data: one that would have the rebuild run a command of its
+# own, or take a setting that the release step does not, stops it first.
+cp "$release"/tiered-*.tar.gz "$work/"
+sed 's/^Release-Preset: .*/Release-Preset: release; touch \/pwned/' "$(record_of "$release")" >"$work/command.buildinfo"
+refused "names a release preset that no preset is called" -- sh packaging/rebuild.sh "$work/command.buildinfo"
+sed 's/^ TIERED_MAINTAINER=.*/ CMAKE_CXX_COMPILER_LAUNCHER=touch/' "$(record_of "$release")" >"$work/setting.buildinfo"
+refused "names a setting that the release step does not take" -- sh packaging/rebuild.sh "$work/setting.buildinfo"
 
 # The libraries' sources: one that no archive has, named first, does not
 # stop the one after it, which is fetched with its checksum.
 record=$work/sources.buildinfo
 sed -e 's/^Built-Using: .*/Built-Using: glibc (= 0.0-0), mingw-w64 (= '"$(dpkg-query -W -f='${source:Version}' mingw-w64-common)"')/' \
-    "$(record_of "$work/tiered/build/release")" >"$record"
+    "$(record_of "$release")" >"$record"
 refused 'cannot fetch the source glibc 0.0-0' 'could not be fetched, and are not in' 'glibc 0.0-0' -- \
     sh packaging/sources.sh "$work/sources" "$record"
 (cd "$work/sources" && sha256sum -c SHA256SUMS && ls ./mingw-w64_*.dsc)
