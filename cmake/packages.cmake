@@ -54,6 +54,7 @@ endif()
 add_custom_target(packages
     COMMAND sh "${PROJECT_SOURCE_DIR}/packaging/release.sh"
             "--build=${PROJECT_BINARY_DIR}" "--version=${PROJECT_VERSION}" "--date=${TIERED_DATE}"
+            "--description=${PROJECT_DESCRIPTION}"
             "--system=${system}" "--deb=${deb}" "--static=$<IF:$<BOOL:${TIERED_STATIC}>,ON,OFF>"
             "--cxx=${CMAKE_CXX_COMPILER}" "--rc=${CMAKE_RC_COMPILER}" "--ninja=${ninja}" "--strip=${CMAKE_STRIP}"
             "--cmake=${CMAKE_COMMAND}" "--cmake-root=${CMAKE_ROOT}" "--maintainer=${TIERED_MAINTAINER}"

@@ -7,7 +7,7 @@
 # made them, each with its .sha256.  The build's target 'packages', which
 # the release presets turn on, runs it:
 #
-#   release.sh --build=DIR --version=V --date=YYYY-MM-DD --system=NAME
+#   release.sh --build=DIR --version=V --date=YYYY-MM-DD --description=TEXT --system=NAME
 #              [--deb=ARCH] --static=ON|OFF --cxx=COMPILER [--rc=WINDRES]
 #              [--ninja=NINJA] --strip=STRIP --cmake=CMAKE --cmake-root=DIR
 #              [--maintainer='NAME <ADDRESS>'] [--preset=NAME]
@@ -42,6 +42,7 @@ for option; do
     --build=*) build=${option#*=} ;;
     --version=*) version=${option#*=} ;;
     --date=*) date=${option#*=} ;;
+    --description=*) description=${option#*=} ;;
     --system=*) system=${option#*=} ;;
     --deb=*) deb=${option#*=} ;;
     --static=*) static=${option#*=} ;;
@@ -290,7 +291,7 @@ Installed-Size: $size
 $relation
 Section: utils
 Priority: optional
-Description: Scale a whole number by the factor of its tier of ten
+Description: $description
  tiered reads one whole number from standard input, multiplies it by the
  factor of its tier of ten (1.8, 1.5, 1.2 or none) and prints the result
  with two decimals.
@@ -331,7 +332,7 @@ normalise "$stage/source"
 
 # 8. An SBOM for each package, and the record of the build.
 for pack in $packs; do
-    sh "$here/sbom.sh" --package="$out/$pack" --facts="$facts" --version="$version" \
+    sh "$here/sbom.sh" --package="$out/$pack" --facts="$facts" --version="$version" --description="$description" \
         --epoch="$SOURCE_DATE_EPOCH" --out="$out/$pack.cdx.json"
 done
 sbom_packs=$(for pack in $packs; do echo "$pack.cdx.json"; done)

@@ -4,8 +4,8 @@
 #
 # The SBOM of one package, a CycloneDX 1.5 JSON document:
 #
-#   sbom.sh --package=FILE --facts=DIR --version=V --epoch=SECONDS
-#           --out=FILE
+#   sbom.sh --package=FILE --facts=DIR --version=V --description=TEXT
+#           --epoch=SECONDS --out=FILE
 #
 # It names the package, with its hash, and each file in it, with theirs;
 # the Debian packages whose code the link took into tiered, by package URL,
@@ -14,7 +14,7 @@
 # and nothing is random: the same package gives the same document.  No
 # licence is given for the Debian packages: their copyright files, which
 # the package carries, are free-form, and a licence expression would say
-# more than they do.
+# more than they do.  jq writes it, and so gets every string right.
 
 set -eu
 export LC_ALL=C
@@ -28,6 +28,7 @@ for option; do
     --package=*) package=${option#*=} ;;
     --facts=*) facts=${option#*=} ;;
     --version=*) version=${option#*=} ;;
+    --description=*) description=${option#*=} ;;
     --epoch=*) epoch=${option#*=} ;;
     --out=*) sbom=${option#*=} ;;
     *) die "unknown option: $option" ;;
@@ -44,66 +45,47 @@ mkdir "$files"
 unpack "$package" "$files"
 [ -n "$(ls "$files")" ] || die "$package holds nothing"
 
-# json TEXT: TEXT as a JSON string.
-json() {
-    printf '"%s"' "$(printf '%s' "$1" | sed -e 's/\\/\\\\/g' -e 's/"/\\"/g')"
-}
 # purl NAME VERSION ARCH: the package URL of a Debian package.
 purl() {
     printf 'pkg:deb/debian/%s@%s?arch=%s&distro=%s' "$1" "$(echo "$2" | sed -e 's/+/%2B/g' -e 's/:/%3A/g')" "$3" "$distro"
 }
-hash() { # file
-    printf '[{ "alg": "SHA-256", "content": "%s" }]' "$(sha256sum "$1" | cut -d' ' -f1)"
-}
+sha256() { sha256sum <"$1" | cut -d' ' -f1; }
 
 # One line a linked package: name version arch.
 tr '\n' '\0' <"$facts/packages" |
     xargs -0 dpkg-query -W -f='${Package} ${Version} ${Architecture}\n' | sort -u >"$work/packages"
 
-# The components, one a line: the files, then the Debian packages, each
-# with its own source and any that its Built-Using names as its pedigree.
-{
-    (cd "$files" && find . -type f | sed 's|^\./||' | sort) | while IFS= read -r file; do
-        printf '    { "type": "file", "bom-ref": %s, "name": %s, "hashes": %s }\n' \
-            "$(json "file:$file")" "$(json "$file")" "$(hash "$files/$file")"
-    done
-    while read -r name at arch; do
-        ancestors=$(sources_of "$name:$arch" | sed 's/ (= \(.*\))$/ \1/' | while read -r source source_at; do
-            printf '{ "type": "library", "name": %s, "version": %s, "purl": %s }\n' \
-                "$(json "$source")" "$(json "$source_at")" "$(json "$(purl "$source" "$source_at" source)")"
-        done | paste -s -d, - | sed 's/},{/}, {/g')
-        printf '    { "type": "library", "bom-ref": %s, "supplier": { "name": "Debian" }, "name": %s, ' \
-            "$(json "$(purl "$name" "$at" "$arch")")" "$(json "$name")"
-        printf '"version": %s, "purl": %s, "pedigree": { "ancestors": [%s] } }\n' \
-            "$(json "$at")" "$(json "$(purl "$name" "$at" "$arch")")" "$ancestors"
-    done <"$work/packages"
-} | sed '$!s/$/,/' >"$work/components"
-refs=$(while read -r name at arch; do json "$(purl "$name" "$at" "$arch")" && echo; done <"$work/packages" |
-    paste -s -d, - | sed 's/,/, /g')
+# The components, a JSON object a line: the files, then the Debian
+# packages, each with its own source and any that its Built-Using names
+# as its pedigree.
+(cd "$files" && find . -type f | sed 's|^\./||' | sort) | while IFS= read -r file; do
+    jq -n -c --arg name "$file" --arg sum "$(sha256 "$files/$file")" \
+        '{ type: "file", "bom-ref": ("file:" + $name), name: $name, hashes: [{ alg: "SHA-256", content: $sum }] }'
+done >"$work/files.json"
+while read -r name at arch; do
+    sources_of "$name:$arch" | sed 's/ (= \(.*\))$/ \1/' | while read -r source source_at; do
+        jq -n -c --arg name "$source" --arg version "$source_at" --arg purl "$(purl "$source" "$source_at" source)" \
+            '{ type: "library", name: $name, version: $version, purl: $purl }'
+    done | jq -s -c --arg name "$name" --arg version "$at" --arg purl "$(purl "$name" "$at" "$arch")" \
+        '{ type: "library", "bom-ref": $purl, supplier: { name: "Debian" }, name: $name, version: $version,
+           purl: $purl, pedigree: { ancestors: . } }'
+done <"$work/packages" >"$work/libraries.json"
 
-cat >"$sbom" <<EOF
-{
-  "bomFormat": "CycloneDX",
-  "specVersion": "1.5",
-  "version": 1,
-  "metadata": {
-    "timestamp": "$(date -u -d "@$epoch" +%Y-%m-%dT%H:%M:%SZ)",
-    "component": {
-      "type": "application",
-      "bom-ref": "tiered",
-      "name": "tiered",
-      "version": $(json "$version"),
-      "description": "Scale a whole number by the factor of its tier of ten",
-      "licenses": [{ "license": { "id": "MIT" } }],
-      "hashes": $(hash "$package"),
-      "properties": [{ "name": "tiered:package", "value": $(json "$(basename "$package")") }]
-    }
-  },
-  "components": [
-$(cat "$work/components")
-  ],
-  "dependencies": [
-    { "ref": "tiered", "dependsOn": [$refs] }
-  ]
-}
-EOF
+jq -n --arg timestamp "$(date -u -d "@$epoch" +%Y-%m-%dT%H:%M:%SZ)" --arg version "$version" \
+    --arg description "$description" --arg sum "$(sha256 "$package")" --arg file "$(basename "$package")" \
+    --slurpfile files "$work/files.json" --slurpfile libraries "$work/libraries.json" '{
+    bomFormat: "CycloneDX",
+    specVersion: "1.5",
+    version: 1,
+    metadata: {
+        timestamp: $timestamp,
+        component: {
+            type: "application", "bom-ref": "tiered", name: "tiered", version: $version,
+            description: $description, licenses: [{ license: { id: "MIT" } }],
+            hashes: [{ alg: "SHA-256", content: $sum }],
+            properties: [{ name: "tiered:package", value: $file }]
+        }
+    },
+    components: ($files + $libraries),
+    dependencies: [{ ref: "tiered", dependsOn: [$libraries[]."bom-ref"] }]
+}' >"$sbom"
