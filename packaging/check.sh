@@ -30,16 +30,9 @@ me=check.sh
 # shellcheck source=lib.sh
 . "$(dirname "$0")/lib.sh"
 
-for option; do
-    case $option in
-    --build=*) build=${option#*=} ;;
-    --out=*) out=${option#*=} ;;
-    --record=*) record=${option#*=} ;;
-    --headers=*) headers=${option#*=} ;;
-    --arch=*) arch=${option#*=} ;;
-    *) die "unknown option: $option" ;;
-    esac
-done
+build='' out='' record='' headers='' arch=''
+options "build out record headers arch" "$@"
+shift "$options_used"
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
 # A fault is told at once, and counted in a file, as some are found in

@@ -98,3 +98,27 @@ unpack() {
     *) die "cannot unpack $1" ;;
     esac
 }
+
+# options NAMES ARGUMENT...: each leading --NAME=VALUE, for a NAME of the
+# space-separated NAMES, sets the variable NAME (a hyphen as _) to VALUE;
+# any other option stops the script.  $options_used says how many
+# arguments they were, for the caller to shift.
+options() {
+    options_names=" $1 "
+    shift
+    options_used=0
+    for option; do
+        case $option in
+        --*=*)
+            option_name=${option%%=*}
+            option_name=${option_name#--}
+            case $options_names in *" $option_name "*) ;; *) die "unknown option: $option" ;; esac
+            # The name is one of the caller's, never the argument's text.
+            eval "$(echo "$option_name" | tr - _)=\${option#*=}"
+            ;;
+        -*) die "unknown option: $option" ;;
+        *) break ;;
+        esac
+        options_used=$((options_used + 1))
+    done
+}

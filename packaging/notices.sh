@@ -25,20 +25,9 @@ here=$(dirname "$0")
 # shellcheck source=lib.sh
 . "$here/lib.sh"
 
-for option; do
-    case $option in
-    --map=*) map=${option#*=} ;;
-    --headers=*) headers=${option#*=} ;;
-    --arch=*) arch=${option#*=} ;;
-    --static=*) static=${option#*=} ;;
-    --version=*) version=${option#*=} ;;
-    --source-release=*) source_release=${option#*=} ;;
-    --commit=*) commit=${option#*=} ;;
-    --out=*) out=${option#*=} ;;
-    --facts=*) facts=${option#*=} ;;
-    *) die "unknown option: $option" ;;
-    esac
-done
+map='' headers='' arch='' static='' version='' source_release='' commit='' out='' facts=''
+options "map headers arch static version source-release commit out facts" "$@"
+shift "$options_used"
 third=$out/third-party
 mkdir -p "$third/common-licenses" "$facts"
 

@@ -29,31 +29,10 @@ here=$(dirname "$0")
 # shellcheck source=lib.sh
 . "$here/lib.sh"
 
-preset='' build_depends='' rc='' deb='' maintainer=''
-for option; do
-    case $option in
-    --out=*) record=${option#*=} ;;
-    --facts=*) facts=${option#*=} ;;
-    --version=*) version=${option#*=} ;;
-    --arch=*) label=${option#*=} ;;
-    --commit=*) commit=${option#*=} ;;
-    --source-date=*) source_date=${option#*=} ;;
-    --preset=*) preset=${option#*=} ;;
-    --build-depends=*) build_depends=${option#*=} ;;
-    --maintainer=*) maintainer=${option#*=} ;;
-    --cxx=*) cxx=${option#*=} ;;
-    --strip=*) strip=${option#*=} ;;
-    --rc=*) rc=${option#*=} ;;
-    --deb=*) deb=${option#*=} ;;
-    --static=*) static=${option#*=} ;;
-    --cmake=*) cmake=${option#*=} ;;
-    --cmake-root=*) cmake_root=${option#*=} ;;
-    --program=*) program=${option#*=} ;;
-    --*) die "unknown option: $option" ;;
-    *) break ;;
-    esac
-    shift
-done
+out='' facts='' version='' arch='' commit='' source_date='' preset='' build_depends='' maintainer='' cxx='' strip='' rc='' deb='' static='' cmake='' cmake_root='' program=''
+options "out facts version arch commit source-date preset build-depends maintainer cxx strip rc deb static cmake cmake-root program" "$@"
+shift "$options_used"
+record=$out label=$arch
 arch=${deb:-$(dpkg --print-architecture)}
 
 # The programs that wrote bytes, found as the build ran them.

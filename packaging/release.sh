@@ -36,28 +36,9 @@ src=$(dirname "$here")
 # shellcheck source=lib.sh
 . "$here/lib.sh"
 
-deb='' rc='' ninja='' maintainer='' preset='' build_depends=''
-for option; do
-    case $option in
-    --build=*) build=${option#*=} ;;
-    --version=*) version=${option#*=} ;;
-    --date=*) date=${option#*=} ;;
-    --description=*) description=${option#*=} ;;
-    --system=*) system=${option#*=} ;;
-    --deb=*) deb=${option#*=} ;;
-    --static=*) static=${option#*=} ;;
-    --cxx=*) cxx=${option#*=} ;;
-    --rc=*) rc=${option#*=} ;;
-    --ninja=*) ninja=${option#*=} ;;
-    --strip=*) strip=${option#*=} ;;
-    --cmake=*) cmake=${option#*=} ;;
-    --cmake-root=*) cmake_root=${option#*=} ;;
-    --maintainer=*) maintainer=${option#*=} ;;
-    --preset=*) preset=${option#*=} ;;
-    --build-depends=*) build_depends=${option#*=} ;;
-    *) die "unknown option: $option" ;;
-    esac
-done
+build='' version='' date='' description='' system='' deb='' static='' cxx='' rc='' ninja='' strip='' cmake='' cmake_root='' maintainer='' preset='' build_depends=''
+options "build version date description system deb static cxx rc ninja strip cmake cmake-root maintainer preset build-depends" "$@"
+shift "$options_used"
 # Depfiles and dpkg's answers are lists of paths, a line each; a path
 # that holds a line end or a backslash cannot be told apart in them.
 newline='

@@ -23,17 +23,10 @@ here=$(dirname "$0")
 # shellcheck source=lib.sh
 . "$here/lib.sh"
 
-for option; do
-    case $option in
-    --package=*) package=${option#*=} ;;
-    --facts=*) facts=${option#*=} ;;
-    --version=*) version=${option#*=} ;;
-    --description=*) description=${option#*=} ;;
-    --epoch=*) epoch=${option#*=} ;;
-    --out=*) sbom=${option#*=} ;;
-    *) die "unknown option: $option" ;;
-    esac
-done
+package='' facts='' version='' description='' epoch='' out=''
+options "package facts version description epoch out" "$@"
+shift "$options_used"
+sbom=$out
 # Debian testing and unstable have a codename but no version.
 distro=debian-$(. /etc/os-release && echo "${VERSION_ID:-$VERSION_CODENAME}")
 work=$(mktemp -d) || exit 1
