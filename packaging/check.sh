@@ -144,10 +144,11 @@ for archive in "$out"/*.tar.gz "$out"/*.deb "$out"/*.zip; do
         done
     done <"$work/loaded-packages"
     # Every copyright line of a header that grants permission to copy,
-    # but the FSF's, whose GPL the copyright files carry.
+    # but GCC's own (the FSF's, or the GNU Toolchain Authors'), whose GPL
+    # the copyright files carry.
     while IFS= read -r header; do
         grep -q 'Permission to use, copy, modify' "$header" || continue
-        grep 'Copyright' "$header" | grep -v 'Free Software Foundation' |
+        grep 'Copyright' "$header" | grep -v -e 'Free Software Foundation' -e 'The GNU Toolchain Authors' |
             sed -e 's/^[ \t/*]*//' -e 's/[ \t*/]*$//' | while IFS= read -r line; do
             grep -qF "$line" "$work/notices" || fail "${archive##*/}'s notices lack '$line', of $header"
         done

@@ -80,7 +80,9 @@ if [ -s "$facts/noticed" ]; then
     {
         echo "The library headers below, from which tiered's code was compiled, carry"
         echo "permission notices that ask to appear in copies and in supporting"
-        echo "documentation; each notice follows the headers that carry it."
+        echo "documentation; each notice follows the headers that carry it.  Where"
+        echo "the C++ library is linked in, they are all of its headers that carry"
+        echo "one: its archive does not say which headers its code was compiled from."
         echo
         awk '
             function text(line) {
@@ -142,7 +144,8 @@ $(awk '{ source = $0; sub(/^[^ ]+ /, "", source) }
        END { print line }' "$facts/covers")
 
 Beside them are the notices of linked files that those leave out, and
-those of the library headers that tiered's code was compiled from
+those of the library headers that tiered's code was compiled from, and,
+where the C++ library is linked in, of all of its headers that carry one
 (headers.notices); the licence texts that they name in
 /usr/share/common-licenses are in third-party/common-licenses/.
 

@@ -165,14 +165,25 @@ tr '\n' '\0' <"$facts/inputs" | xargs -0 sh -c 'find "$@" -prune -newer "$0"' "$
 [ ! -s "$facts/newer" ] ||
     die "$program is older than $(head -n 1 "$facts/newer"), which it is built from: build tiered, then pack it"
 
-# 3. The notices of the code that the link took in besides tiered's own.
+# 3. The notices of the code that the link took in besides tiered's own,
+# and of the headers that it was compiled from: tiered's, and, where the
+# C++ library is linked in, all of the C++ library's, whose archive keeps
+# no record of the headers that its members instantiate.
 [ -s "$build/tiered.map" ] || die "no link map: $build/tiered.map"
+cp "$facts/headers" "$facts/notice-headers"
+if grep -q '^LOAD /.*/libstdc++\.a$' "$build/tiered.map"; then
+    # Its folders: .../c++/, or .../c++/VERSION/ where there is one.
+    sed -n 's|^\(/.*/c++\)/\([0-9][^/]*/\)\{0,1\}.*|\1/\2|p' "$facts/headers" | sort -u | while IFS= read -r dir; do
+        find "$dir" -type f
+    done >>"$facts/notice-headers"
+    sort -u -o "$facts/notice-headers" "$facts/notice-headers"
+fi
 case $commit in
 unknown) commit_label="a commit that no one knows" ;;
 *-dirty) commit_label="${commit%-dirty}, with changes that no commit holds" ;;
 *) commit_label=$commit ;;
 esac
-sh "$here/notices.sh" --map="$build/tiered.map" --headers="$facts/headers" --arch="$arch" --static="$static" \
+sh "$here/notices.sh" --map="$build/tiered.map" --headers="$facts/notice-headers" --arch="$arch" --static="$static" \
     --version="$version" --source-release="$source_release" --commit="$commit_label" \
     --out="$stage/notices" --facts="$facts"
 
@@ -326,7 +337,7 @@ sh "$here/record.sh" --out="$out/$name.buildinfo" --facts="$facts" --version="$v
 
 # 9. Checked, with a checksum each, and in place of the last release:
 # nothing of it stays to be mistaken for this one's.
-sh "$here/check.sh" --build="$build" --out="$out" --record="$out/$name.buildinfo" --headers="$facts/headers" --arch="$arch"
+sh "$here/check.sh" --build="$build" --out="$out" --record="$out/$name.buildinfo" --headers="$facts/notice-headers" --arch="$arch"
 for file in $source_release $packs $sbom_packs "$name.buildinfo"; do
     (cd "$out" && sha256sum "$file" >"$file.sha256")
 done

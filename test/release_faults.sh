@@ -46,7 +46,7 @@ planted() {
         cp "$record" "$out/"
         (cd "$out" && "$@") || { fail "$what: could not be planted"; exit; }
         if sh "$here/packaging/check.sh" --build="$build" --out="$out" --record="$out/${record##*/}" \
-            --headers="$build/stage/facts/headers" --arch="$arch" >"$out.log" 2>&1; then
+            --headers="$build/stage/facts/notice-headers" --arch="$arch" >"$out.log" 2>&1; then
             fail "$what: check.sh passed it"
         elif ! grep -qF "$want" "$out.log"; then
             fail "$what: check.sh failed without saying '$want': $(cat "$out.log")"
