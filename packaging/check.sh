@@ -40,7 +40,7 @@ trap 'rm -rf "$work"' EXIT
 fail() {
     echo "$me: $*" | tee -a "$work/faults" >&2
 }
-epoch=$(sed -n 's/^Source-Date: \([0-9]*\) .*/\1/p' "$record")
+epoch=$(record_field "$record" Source-Date | sed -n 's/^\([0-9]*\) .*/\1/p')
 [ -n "$epoch" ] || die "$record has no Source-Date"
 
 # The record's checksums, and nothing made that it leaves out.
@@ -53,7 +53,7 @@ done <"$work/sums"
 for file in "$out"/*; do
     [ "$file" = "$record" ] || grep -q " ${file##*/}\$" "$work/sums" || fail "the record leaves out ${file##*/}"
 done
-source_release=$(sed -n 's/^Source-Release: //p' "$record")
+source_release=$(record_field "$record" Source-Release)
 if [ -z "$source_release" ] || ! grep -q " $source_release\$" "$work/sums"; then
     fail "the record lists no source release"
 fi
@@ -118,7 +118,7 @@ owners "which the link loaded" <"$work/loaded" >"$work/loaded-packages" || fail 
 while read -r package; do sources_of "$package"; done <"$work/loaded-packages" |
     sort -u | paste -s -d, - | sed 's/,/, /g' >"$work/built-using"
 want=$(cat "$work/built-using")
-[ "$(sed -n 's/^Built-Using: //p' "$record")" = "$want" ] || fail "the record's Built-Using is not: $want"
+[ "$(record_field "$record" Built-Using)" = "$want" ] || fail "the record's Built-Using is not: $want"
 for deb in "$out"/*.deb; do
     [ -f "$deb" ] || continue
     dpkg-deb -f "$deb" Depends | grep -q . && continue # a dynamic one names what it needs instead

@@ -83,6 +83,15 @@ debian_sources() {
             }'
 }
 
+# record_field RECORD NAME: the value of a one-line field of a build record.
+record_field() {
+    sed -n "s/^$2: //p" "$1"
+}
+# record_origin RECORD: the codename of the Debian release that made it.
+record_origin() {
+    record_field "$1" Build-Origin | sed -n 's/.*(\([a-z]*\))$/\1/p'
+}
+
 # record_files RECORD: the files that a build record lists, one a line as
 # "sha256 size name", from its Checksums-Sha256 field.
 record_files() {

@@ -26,12 +26,12 @@ me=rebuild.sh
 
 [ $# -ge 1 ] || die "usage: sh packaging/rebuild.sh RECORD [SOURCE_RELEASE] [OUT]"
 record=$(realpath "$1")
-field() { sed -n "s/^$1: //p" "$record"; }
+field() { record_field "$record" "$1"; }
 release=$(field Source-Release)
 source_release=$(realpath "${2:-$(dirname "$record")/$release}")
 out=${3:-$(dirname "$record")/rebuilt}
 preset=$(field Release-Preset)
-codename=$(field Build-Origin | sed -n 's/.*(\(.*\))$/\1/p')
+codename=$(record_origin "$record")
 [ -n "$preset" ] || die "$record names no release preset: it was not made by a release preset"
 case $preset in *[!a-z0-9-]*) die "$record names a release preset that no preset is called: $preset" ;; esac
 case $codename in '' | *[!a-z]*) die "$record does not say which Debian release made it (Build-Origin)" ;; esac

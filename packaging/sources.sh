@@ -33,13 +33,13 @@ trap 'rm -rf "$apt"' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-codename=$(sed -n 's/^Build-Origin: .*(\(.*\))$/\1/p' "$1")
+codename=$(record_origin "$1")
 [ -n "$codename" ] || die "$1 does not say which Debian release built it (Build-Origin)"
 for record; do
-    [ "$(sed -n 's/^Build-Origin: .*(\(.*\))$/\1/p' "$record")" = "$codename" ] ||
+    [ "$(record_origin "$record")" = "$codename" ] ||
         die "$record was built on another Debian release than $1"
 done
-sources=$(for record; do sed -n 's/^Built-Using: //p' "$record" | tr ',' '\n'; done | sed 's/^ *//' | sort -u)
+sources=$(for record; do record_field "$record" Built-Using | tr ',' '\n'; done | sed 's/^ *//' | sort -u)
 debian_sources deb-src "$codename" >"$apt/sources.list"
 mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial"
 set -- -o Dir::Etc::SourceList="$apt/sources.list" -o Dir::Etc::SourceParts=/nonexistent \

@@ -29,7 +29,7 @@ fail() {
 
 record=$(echo "$build"/tiered-*.buildinfo)
 [ -f "$record" ] || { echo "release_faults: no record in $build: make its packages first" >&2; exit 1; }
-arch=$(sed -n 's/^Architecture: //p' "$record")
+arch=$(record_field "$record" Architecture)
 deb=$(echo "$build"/tiered_*.deb)
 
 # planted WHAT WANT COMMAND...: a copy of the outputs, changed by COMMAND

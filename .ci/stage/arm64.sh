@@ -14,7 +14,7 @@ check_archive build/linux-arm64 "$(pack_of build/linux-arm64 '.*-Linux-aarch64\.
 check_deb "build/linux-arm64/$(pack_of build/linux-arm64 '.*\.deb')" qemu-aarch64
 # Both hold the same security releases of glibc and GCC's libraries.
 if [[ -f $(record_of build/release) ]]; then
-    [[ $(grep '^Built-Using:' "$(record_of build/release)") == $(grep '^Built-Using:' "$(record_of build/linux-arm64)") ]] ||
+    [[ $(record_field "$(record_of build/release)" Built-Using) == $(record_field "$(record_of build/linux-arm64)" Built-Using) ]] ||
         fail "amd64 and arm64 link different library versions"
 fi
 sh test/relink.sh linux-arm64 aarch64-linux-gnu-gcc aarch64-linux-gnu-ar -mbranch-protection=standard
