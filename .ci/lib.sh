@@ -166,29 +166,6 @@ refused() {
     done
 }
 
-# An archive holds the program, stripped, its documents, the notices of
-# the libraries linked into it and each licence text that those name;
-# nothing else.
-docs=(share/doc/tiered/LICENSE share/doc/tiered/README.md)
-# shellcheck disable=SC2034 # for the stages that check Linux archives
-linux_files=(bin/tiered "${docs[@]}" share/man/man1/tiered.1.gz)
-check_archive() { # build dir, archive, objdump, files...
-    local archive=$1/$2 objdump=$3 dir=$work/archive listing want doc name named
-    shift 3
-    rm -rf "$dir" && mkdir -p "$dir"
-    unpack "$archive" "$dir"
-    doc=$(echo "$dir"/*/share/doc/tiered)
-    listing=$(cd "$dir"/* && find . -type f ! -path './share/doc/tiered/third-party/*' | sort)
-    want=$(printf './%s\n' "$@" share/doc/tiered/NOTICE | sort)
-    [[ $listing == "$want" ]] || fail "$archive holds:"$'\n'"$listing"
-    "$objdump" -t "$dir"/*/"$1" | grep -q 'no symbols' || fail "$archive: $1 is not stripped"
-    for name in "$doc"/third-party/*.copyright; do
-        while read -r named; do
-            [[ -s $doc/third-party/common-licenses/${named##*/} ]] ||
-                fail "$archive: ${name##*/} names ${named##*/}, which it lacks"
-        done < <(grep -o '/usr/share/common-licenses/[A-Za-z0-9.+-]*[A-Za-z0-9+]' "$name" | sort -u)
-    done
-}
 # A .deb: lintian at warning level, and a scratch-root install that runs it.
 check_deb() { # deb, emulator...
     local deb=$1
@@ -278,12 +255,8 @@ fi
 # updated.  Once they end, nothing of the prefix runs on, in this system
 # (another chroot may hold a build at the same path), nor stays in /tmp.
 windows_checks() { # preset
-    local preset=$1 build=build/$1 prefix=$PWD/build/$1/wine p server
+    local preset=$1 prefix=$PWD/build/$1/wine p server
     run_workflow "$preset"
-    check_archive "$build" "$(packs_of "$build" | grep 'zip$')" x86_64-w64-mingw32-objdump bin/tiered.exe "${docs[@]}"
-    # winpthreads' mutex.c and spinlock.c carry a notice that Debian's
-    # copyright file of mingw-w64 lacks.
-    grep -q 'Copyright (c) 2015 Intel Corporation' "$work"/archive/*/share/doc/tiered/third-party/winpthreads-intel
     WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
     ctest --preset "$preset" -j 8
     echo 1 >"$prefix/.update-timestamp"

@@ -8,6 +8,8 @@
 #
 #   check.sh --build=DIR --out=DIR --record=FILE --headers=FILE --arch=ARCH
 #
+#   - each package holds the program, stripped, its documents, the
+#     notices and each licence text that they name, and nothing else;
 #   - every archive reads to its end, and every file and folder in it has
 #     the sources' time, owner root and its mode: 755 for the program
 #     and folders, 644 for the rest (in the source release, either);
@@ -108,6 +110,35 @@ for archive in "$out"/*.tar.gz "$out"/*.deb "$out"/*.zip; do
         [ "$stamp" -eq "$epoch" ] || { [ "${archive##*.}" = zip ] && [ $((stamp - epoch)) -le 1 ] &&
             [ $((epoch - stamp)) -le 1 ]; } || fail "${archive##*/}: $name has the time $stamp, not $epoch"
     done <"$work/listing"
+done
+
+# Each package: the program, stripped, its documents and the notices, and
+# nothing else; beside the notices, each licence text that their
+# copyright files name (the .deb's are in /usr/share/common-licenses).
+docs='share/doc/tiered/LICENSE share/doc/tiered/NOTICE share/doc/tiered/README.md'
+for archive in "$out"/*.tar.gz "$out"/*.zip "$out"/*.deb; do
+    case $archive in "$out/$source_release" | *'*'*) continue ;; esac
+    rm -rf "$work/held" && mkdir "$work/held"
+    unpack "$archive" "$work/held"
+    case $archive in
+    *.deb) top=$work/held program=usr/bin/tiered
+        want='usr/bin/tiered usr/share/doc/tiered/README.md usr/share/doc/tiered/changelog.gz
+            usr/share/doc/tiered/copyright usr/share/man/man1/tiered.1.gz' ;;
+    *.zip) top=$(echo "$work"/held/*) program=bin/tiered.exe want="bin/tiered.exe $docs" ;;
+    *) top=$(echo "$work"/held/*) program=bin/tiered want="bin/tiered $docs share/man/man1/tiered.1.gz" ;;
+    esac
+    [ ! -f "$top/usr/share/lintian/overrides/tiered" ] || want="$want usr/share/lintian/overrides/tiered"
+    held=$(cd "$top" && find . -type f ! -path './share/doc/tiered/third-party/*' | sed 's|^\./||' | sort)
+    # shellcheck disable=SC2086 # the words of the list
+    [ "$held" = "$(printf '%s\n' $want | sort)" ] || fail "${archive##*/} holds: $(echo "$held" | paste -s -d ' ' -)"
+    objdump -t "$top/$program" 2>&1 | grep -q 'no symbols' || fail "${archive##*/}: $program is not stripped"
+    [ -d "$top/share/doc/tiered/third-party" ] || continue
+    for copyright in "$top"/share/doc/tiered/third-party/*.copyright; do
+        grep -o '/usr/share/common-licenses/[A-Za-z0-9.+-]*[A-Za-z0-9+]' "$copyright" | sort -u | while read -r text; do
+            [ -s "$top/share/doc/tiered/third-party/common-licenses/${text##*/}" ] ||
+                fail "${archive##*/}: ${copyright##*/} names ${text##*/}, which the package lacks"
+        done
+    done
 done
 
 # The link map's LOAD lines list every file and library that the link

@@ -61,6 +61,7 @@ needs() { # command package
 needs dpkg-query dpkg
 needs gzip gzip
 needs jq jq
+needs objdump binutils
 needs tar tar
 if [ -n "$deb" ]; then
     needs dpkg-deb dpkg

@@ -91,6 +91,8 @@ planted "a file of another time" "has the time 1000000000" \
     in_archive 'touch -d @1000000000 */bin/tiered'
 planted "notices without the C library's copyright" "lacks /usr/share/doc/libc6-dev/copyright" \
     in_archive 'rm */share/doc/tiered/third-party/libc6-dev.copyright'
+planted "an archive with a file that no package holds" "holds:" \
+    in_archive 'for d in */share/doc/tiered; do touch "$d/stray"; done'
 planted "a program that its archive cannot run" "bin/tiered has mode -rw-r--r--, not -rwxr-xr-x" \
     in_archive 'chmod 644 */bin/tiered'
 planted "an SBOM whose file checksums are wrong" "does not list tiered-" in_sboms

@@ -4,13 +4,11 @@
 #
 # checks: the linux-arm64 workflow and its packages; the same libraries as
 #         amd64's; relinking with a changed libc.a
-# needs:  cmake aarch64-linux-gnu-g++ aarch64-linux-gnu-objdump qemu-aarch64 lintian
+# needs:  cmake aarch64-linux-gnu-g++ qemu-aarch64 lintian
 # writes: build/linux-arm64
 . "$(dirname "$0")/../lib.sh"
 
 run_workflow linux-arm64
-check_archive build/linux-arm64 "$(pack_of build/linux-arm64 '.*-Linux-aarch64\.tar\.gz')" \
-    aarch64-linux-gnu-objdump "${linux_files[@]}"
 check_deb "build/linux-arm64/$(pack_of build/linux-arm64 '.*\.deb')" qemu-aarch64
 # Both hold the same security releases of glibc and GCC's libraries.
 if [[ -f $(record_of build/release) ]]; then

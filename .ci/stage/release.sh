@@ -2,16 +2,15 @@
 # SPDX-FileCopyrightText: 2026 The tiered developers
 # SPDX-License-Identifier: MIT
 #
-# checks: the release workflow and its packages (their files, lintian, an
-#         install in a scratch root); that the hardening test fails a
+# checks: the release workflow and its packages (lintian, an install in a
+#         scratch root); that the hardening test fails a
 #         build without hardening, naming each flag that it lacks;
 #         relinking with a changed libc.a
-# needs:  cmake lintian objdump cc ar
+# needs:  cmake lintian cc ar
 # writes: build/release, build/ci-unhardened
 . "$(dirname "$0")/../lib.sh"
 
 run_workflow release
-check_archive build/release "$(pack_of build/release '.*-Linux\.tar\.gz')" objdump "${linux_files[@]}"
 check_deb "build/release/$(pack_of build/release '.*\.deb')"
 cmake --preset release -B build/ci-unhardened -DCMAKE_CXX_FLAGS= -DCMAKE_EXE_LINKER_FLAGS=-s \
     -DCMAKE_POSITION_INDEPENDENT_CODE=OFF >/dev/null

@@ -5,7 +5,7 @@
 # checks: the windows workflow and its zip; its tests again after a pause
 #         and after a Wine upgrade, leaving nothing running; two build
 #         folders' tests side by side; a dynamic build with tests refused
-# needs:  cmake wine wineserver zip unzip x86_64-w64-mingw32-objdump
+# needs:  cmake wine wineserver zip unzip
 # writes: build/windows, build/ci-windows-2, build/ci-windows-dynamic
 . "$(dirname "$0")/../lib.sh"
 
