@@ -46,7 +46,7 @@ tool() { # name: its path, if the toolchain has it (clang has no cc1plus)
     for program_name in cc1plus as ld collect2; do
         tool "$("$cxx" -print-prog-name=$program_name)"
     done
-    tool "$cxx" && tool "$strip" && tool gzip && tool tar
+    tool "$cxx" && tool "$strip" && tool gzip && tool tar && tool jq
     if [ -n "$rc" ]; then
         # The resource script goes through the C preprocessor.
         tool "$rc" && tool "$("$cxx" -print-prog-name=cc1)"
@@ -54,15 +54,16 @@ tool() { # name: its path, if the toolchain has it (clang has no cc1plus)
     if [ -z "$deb" ]; then
         tool zip
     else
-        tool dpkg-deb
+        # dpkg-gencontrol and its Perl library wrote the control file.
+        tool dpkg-deb && tool dpkg-gencontrol
+        perl -MDpkg -e 'print $INC{"Dpkg.pm"}, "\n"'
     fi
 } >"$facts/tools"
 if [ -n "$deb" ] && [ "$static" != ON ]; then
-    # dpkg-shlibdeps, its Perl library, and the shared libraries whose
-    # symbols files it read for Depends.
+    # dpkg-shlibdeps, and the shared libraries whose symbols files it
+    # read for Depends.
     {
         tool dpkg-shlibdeps
-        perl -MDpkg -e 'print $INC{"Dpkg.pm"}, "\n"'
         ldd "$program" | sed -n 's/.*=> \(\/[^ ]*\) .*/\1/p'
     } >>"$facts/tools"
 fi

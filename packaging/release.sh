@@ -65,8 +65,7 @@ needs objdump binutils
 needs tar tar
 if [ -n "$deb" ]; then
     needs dpkg-deb dpkg
-    # A dynamic program's .deb must say what it needs.
-    [ "$static" = ON ] || needs dpkg-shlibdeps dpkg-dev
+    needs dpkg-gencontrol dpkg-dev
 else
     needs zip zip
     needs zipinfo unzip
@@ -251,6 +250,7 @@ if [ -n "$deb" ]; then
         echo "$me: warning: TIERED_MAINTAINER is not set: the .deb says so, as" \
             "'$maintainer', where whoever publishes it should be named." >&2
     fi
+    mkdir -p "$stage/debian"
     {
         printf 'tiered (%s) unstable; urgency=medium\n\n' "$version"
         awk -v version="$version" '
@@ -259,36 +259,28 @@ if [ -n "$deb" ]; then
             entry && /^  / { print "  " $0; next }
             entry && NF { print "  " $0 }' "$src/CHANGELOG.md"
         printf '\n -- %s  %s\n' "$maintainer" "$(date -u -d "@$SOURCE_DATE_EPOCH" -R)"
-    } | gzip -9 -n >"$docdir/changelog.gz"
+    } >"$stage/debian/changelog"
+    gzip -9 -n <"$stage/debian/changelog" >"$docdir/changelog.gz"
     if [ "$static" = ON ]; then
         mkdir -p "$root/usr/share/lintian/overrides"
         cp "$src/packaging/deb/lintian-overrides" "$root/usr/share/lintian/overrides/tiered"
     fi
-    # As dpkg-gencontrol counts it: a file its size in KiB, rounded up, and
-    # anything else 1, whatever the file system says a folder takes.
-    size=$(find "$root" -printf '%y %s\n' | awk '{ n += $1 == "f" || $1 == "l" ? int(($2 + 1023) / 1024) : 1 } END { print n }')
-    mkdir "$root/DEBIAN"
+    # The control data: packaging/deb/control, which dpkg-gencontrol
+    # completes (the version from the changelog, Installed-Size as it
+    # counts it); a static program's Built-Using, a dynamic one's Depends.
+    built_using='' depends=''
+    cp "$src/packaging/deb/control" "$stage/debian/control"
     if [ "$static" = ON ]; then
-        relation="Built-Using: $(paste -s -d, "$facts/sources" | sed 's/,/, /g')"
+        built_using=$(paste -s -d, "$facts/sources" | sed 's/,/, /g')
     else
-        printf 'Source: tiered\n\nPackage: tiered\nArchitecture: any\n' >"$stage/debian/control"
-        relation=$(cd "$stage" && dpkg-shlibdeps -O debian/tiered/usr/bin/tiered | sed -n 's/^shlibs:Depends=/Depends: /p')
-        [ -n "$relation" ] || die "dpkg-shlibdeps found nothing that a dynamic tiered needs"
+        depends=$(cd "$stage" && dpkg-shlibdeps -O debian/tiered/usr/bin/tiered | sed -n 's/^shlibs:Depends=//p')
+        [ -n "$depends" ] || die "dpkg-shlibdeps found nothing that a dynamic tiered needs"
     fi
-    cat >"$root/DEBIAN/control" <<EOF
-Package: tiered
-Version: $version
-Architecture: $deb
-Maintainer: $maintainer
-Installed-Size: $size
-$relation
-Section: utils
-Priority: optional
-Description: $description
- tiered reads one whole number from standard input, multiplies it by the
- factor of its tier of ten (1.8, 1.5, 1.2 or none) and prints the result
- with two decimals.
-EOF
+    mkdir "$root/DEBIAN"
+    (cd "$stage" && dpkg-gencontrol -ptiered -Pdebian/tiered -f"$stage/debian/files" -T"$stage/debian/substvars" \
+        -DArchitecture="$deb" -V"tiered:Maintainer=$maintainer" -V"tiered:Description=$description" \
+        -V"tiered:Built-Using=$built_using" -V"shlibs:Depends=$depends") ||
+        die "dpkg-gencontrol could not make the .deb's control file"
     (cd "$root" && find usr -type f | sort | tr '\n' '\0' | xargs -0 md5sum) >"$root/DEBIAN/md5sums"
     normalise "$root"
     packs="$packs tiered_${version}_$deb.deb"
