@@ -156,6 +156,17 @@ for deb in "$out"/*.deb; do
     [ "$(dpkg-deb -f "$deb" Built-Using)" = "$want" ] || fail "${deb##*/}'s Built-Using is not: $want"
 done
 
+# The copyright lines of the headers that grant permission to copy, but
+# GCC's own (the FSF's, or the GNU Toolchain Authors'), whose GPL the
+# copyright files carry: "line<TAB>header".
+tr '\n' '\0' <"$headers" | xargs -0 -r grep -l 'Permission to use, copy, modify' | tr '\n' '\0' |
+    xargs -0 -r awk '/Copyright/ && !/Free Software Foundation/ && !/The GNU Toolchain Authors/ {
+        line = $0
+        sub(/^[ \t\/*]*/, "", line)
+        sub(/[ \t*\/]*$/, "", line)
+        print line "\t" FILENAME
+    }' >"$work/header-lines"
+
 # The notices: each package's copyright file, whole, and NOTICE naming
 # its sources; the .deb's copyright file holds the same.
 for archive in "$out"/*.tar.gz "$out"/*.deb "$out"/*.zip; do
@@ -174,16 +185,11 @@ for archive in "$out"/*.tar.gz "$out"/*.deb "$out"/*.zip; do
             grep -qF "  $source" "$work/notices" || fail "${archive##*/}'s notices do not name $source, of $package"
         done
     done <"$work/loaded-packages"
-    # Every copyright line of a header that grants permission to copy,
-    # but GCC's own (the FSF's, or the GNU Toolchain Authors'), whose GPL
-    # the copyright files carry.
-    while IFS= read -r header; do
-        grep -q 'Permission to use, copy, modify' "$header" || continue
-        grep 'Copyright' "$header" | grep -v -e 'Free Software Foundation' -e 'The GNU Toolchain Authors' |
-            sed -e 's/^[ \t/*]*//' -e 's/[ \t*/]*$//' | while IFS= read -r line; do
-            grep -qF "$line" "$work/notices" || fail "${archive##*/}'s notices lack '$line', of $header"
-        done
-    done <"$headers"
+    # Every copyright line of a header that grants permission to copy.
+    awk -F '\t' -v archive="${archive##*/}" '
+        NR == FNR { notices = notices $0 "\n"; next }
+        !index(notices, $1) { print archive "\047s notices lack \047" $1 "\047, of " $2 }' \
+        "$work/notices" "$work/header-lines" | while IFS= read -r fault; do fail "$fault"; done
 done
 
 # The record names the package of every header, at the version installed.
