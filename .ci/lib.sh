@@ -15,15 +15,15 @@ me=.ci/run . packaging/lib.sh
 stage=$(basename "$0" .sh)
 work=${CI_WORK-}
 built=${CI_BUILT-}
-# A stage that stops at a failing command says which.
 if [[ $0 == */stage/*.sh ]]; then
+    # A stage that stops at a failing command says which.
     stopped() { echo ".ci/run: $stage stopped at line $1 of $0: ${2%%$'\n'*}" >&2; }
     trap 'stopped "$LINENO" "$BASH_COMMAND"' ERR
-fi
-if [[ $0 == */stage/*.sh && -z $work ]]; then
-    # A stage run by hand, outside .ci/run.
-    work=$(mktemp -d)
-    trap 'rm -rf --one-file-system "$work"' EXIT
+    if [[ -z $work ]]; then
+        # Run by hand, outside .ci/run.
+        work=$(mktemp -d)
+        trap 'rm -rf --one-file-system "$work"' EXIT
+    fi
 fi
 
 say() { printf '\n==== %s\n' "$*"; }
@@ -145,8 +145,7 @@ clean_tree() {
 
 # What a build's packages are called and where its record is.
 record_of() { echo "$1"/tiered-*-*.buildinfo; }
-packs_of() { record_files "$(record_of "$1")" | cut -d ' ' -f 3-; }
-pack_of() { packs_of "$1" | grep -x "$2"; } # build dir, pattern
+pack_of() { record_files "$(record_of "$1")" | cut -d ' ' -f 3- | grep -x "$2"; } # build dir, pattern
 
 # refused MESSAGE... -- COMMAND...: the command fails, saying each message
 # (as the tools wrap their lines, with any run of white space as a space).
