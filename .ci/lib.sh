@@ -248,6 +248,21 @@ if [[ $0 == */stage/*.sh ]]; then
     needs "$stage" node && node_tools
 fi
 
+# linux_checks PRESET EMULATOR TRIPLE CFLAGS: a cross-built Linux preset's
+# workflow and .deb, installed and run under its emulator; the same
+# security releases of glibc and GCC's libraries as amd64's; relinking
+# with a changed libc.a, whose part is built with CFLAGS.
+linux_checks() {
+    local preset=$1 emulator=$2 triple=$3 cflags=$4 build=build/$1
+    run_workflow "$preset"
+    check_deb "$build/$(pack_of "$build" '.*\.deb')" "$emulator"
+    if [[ -f $(record_of build/release) ]]; then
+        [[ $(record_field "$(record_of build/release)" Built-Using) == $(record_field "$(record_of "$build")" Built-Using) ]] ||
+            fail "amd64 and $preset link different library versions"
+    fi
+    sh test/relink.sh "$preset" "$triple-gcc" "$triple-ar" "$cflags"
+}
+
 # A Windows workflow, its zip, and its tests once more, after their server
 # has gone as after a pause, and after Wine has been upgraded (as Wine
 # sees it): nothing may wait on Wine's services or meet the prefix being

@@ -6,6 +6,7 @@
 # (package g++-mingw-w64-ucrt64, from Debian 13), whose one thread model
 # is POSIX's.
 set(MINGW_CRT ucrt)
+set(processor x86_64)
 set(triple x86_64-w64-mingw32ucrt)
 set(suffix "")
 set(package "g++-mingw-w64-ucrt64 (Debian 13 and later)")

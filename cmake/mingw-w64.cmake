@@ -1,11 +1,11 @@
 # SPDX-FileCopyrightText: 2026 The tiered developers
 # SPDX-License-Identifier: MIT
 #
-# Cross-compiling for 64-bit Windows with Debian's MinGW-w64, for the C
+# Cross-compiling for Windows with Debian's MinGW-w64, for the C
 # runtime that the toolchain file including this one names: MINGW_CRT,
-# TRIPLE and the compilers' SUFFIX.
+# the PROCESSOR, TRIPLE and the compilers' SUFFIX.
 set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(CMAKE_SYSTEM_PROCESSOR ${processor})
 
 find_program(compiler ${triple}-g++${suffix} NO_CACHE)
 if(NOT compiler)

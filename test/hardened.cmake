@@ -3,11 +3,12 @@
 #
 # Fails unless EXE carries the hardening that the release presets give it,
 # as far as a program shows it:
-#   - ELF: position-independent, so that it is loaded at a random address;
+#   - ELF: position-independent, so that it is loaded at a random address
+#     (unless PIE is OFF, where the toolchain has no static PIE: armhf);
 #     read-only relocations that cover the whole GOT (bound at start, so
 #     nothing is left writable for lazy binding) and a stack that is not
 #     executable; and in tiered's own code (OBJECT, main's object file) the
-#     stack protector and the branch protection marks (x86-64: IBT and
+#     stack protector and the branch protection marks (x86: IBT and
 #     SHSTK; arm64: BTI and PAC).  A stripped static program cannot show
 #     whose code calls __stack_chk_fail, so the object is judged; an object
 #     of link-time optimisation holds no code to judge, and is said so.
@@ -15,12 +16,15 @@
 #     files have them too, as LIKE, a program built as tiered is, shows:
 #     Debian 13's arm64 binary does, Debian 12's cannot.
 #   - PE: ASLR (DYNAMIC_BASE with a .reloc section to move the image by,
-#     HIGH_ENTROPY_VA), NX_COMPAT and TERMINAL_SERVICE_AWARE.
+#     and HIGH_ENTROPY_VA, which only a 64-bit program can have),
+#     NX_COMPAT and TERMINAL_SERVICE_AWARE.
 #   - Both: no function of tiered's own code (OBJECTS, with the compiler's
 #     -fstack-usage report beside each) allocates stack dynamically, where
 #     GCC 12's stack protector on AArch64 misses an overflow (CVE-2023-4039).
+#     On 32-bit x86 GCC pushes a call's arguments, and reports the pushes
+#     as "dynamic,bounded": that alone is allowed there.
 #
-#   cmake -DREADELF=path -DOBJDUMP=path -DEXE=path -DOBJECT=path -DOBJECTS=paths [-DLIKE=path]
+#   cmake -DREADELF=path -DOBJDUMP=path -DEXE=path -DOBJECT=path -DOBJECTS=paths [-DLIKE=path] [-DPIE=OFF]
 #         -P hardened.cmake
 
 cmake_minimum_required(VERSION 3.25)
@@ -34,9 +38,16 @@ function(dump var)
 endfunction()
 
 set(faults "")
+set(x86_32 OFF)
 dump(headers "${OBJDUMP}" -p -h "${EXE}")
 if(headers MATCHES "file format pei-")
-    foreach(flag DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT TERMINAL_SERVICE_AWARE)
+    set(flags DYNAMIC_BASE NX_COMPAT TERMINAL_SERVICE_AWARE)
+    if(headers MATCHES "file format pei-i386")
+        set(x86_32 ON)
+    else()
+        list(APPEND flags HIGH_ENTROPY_VA)
+    endif()
+    foreach(flag IN LISTS flags)
         if(NOT headers MATCHES "\n[\t ]+${flag}\r?\n")
             list(APPEND faults "no ${flag}")
         endif()
@@ -46,7 +57,12 @@ if(headers MATCHES "file format pei-")
     endif()
 elseif(headers MATCHES "file format elf")
     dump(elf_header "${READELF}" -hW "${EXE}")
-    if(NOT elf_header MATCHES "\n +Type: +DYN ")
+    if(elf_header MATCHES "\n +Machine: +Intel 80386\n")
+        set(x86_32 ON)
+    endif()
+    if(DEFINED PIE AND NOT PIE)
+        message(STATUS "${EXE} is not meant to be position-independent (PIE=OFF): not checked")
+    elseif(NOT elf_header MATCHES "\n +Type: +DYN ")
         list(APPEND faults "not position-independent")
     endif()
     dump(segments "${READELF}" -lW "${EXE}")
@@ -76,10 +92,11 @@ elseif(headers MATCHES "file format elf")
                        "protector and branch protection of tiered's own code cannot be judged "
                        "here (-ffat-lto-objects keeps code to judge)")
     else()
-        if(NOT symbols MATCHES " UND __stack_chk_fail\n")
+        # 32-bit x86's position-independent code calls a local stub.
+        if(NOT symbols MATCHES " UND __stack_chk_fail(_local)?\n")
             list(APPEND faults "no stack protector in ${OBJECT}")
         endif()
-        if(symbols MATCHES "Machine: +Advanced Micro Devices X86-64"
+        if(symbols MATCHES "Machine: +(Advanced Micro Devices X86-64|Intel 80386)"
            AND NOT symbols MATCHES "x86 feature: IBT, SHSTK")
             list(APPEND faults "no IBT and SHSTK marks in ${OBJECT}")
         elseif(symbols MATCHES "Machine: +AArch64" AND NOT symbols MATCHES "AArch64 feature: BTI, PAC")
@@ -106,6 +123,9 @@ foreach(object IN LISTS OBJECTS)
         list(APPEND faults "no stack usage report ${report}")
     else()
         file(STRINGS "${report}" dynamic REGEX "\tdynamic")
+        if(x86_32)
+            list(FILTER dynamic EXCLUDE REGEX "\tdynamic,bounded$")
+        endif()
         foreach(line IN LISTS dynamic)
             string(REGEX REPLACE "\t.*" "" function "${line}")
             list(APPEND faults "dynamic stack allocation in ${function}")

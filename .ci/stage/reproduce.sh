@@ -9,11 +9,12 @@
 #         git at all; and the packages take the time of the commit that
 #         they pack
 # needs:  cmake git ninja runuser taskset
-# writes: build/release, build/linux-arm64, build/windows
+# writes: build/release, build/linux-arm64, build/linux-i386, build/linux-armhf,
+#         build/windows, build/windows-win32
 . "$(dirname "$0")/../lib.sh"
 
 clean_tree
-presets=(release linux-arm64 windows)
+presets=(release linux-arm64 linux-i386 linux-armhf windows windows-win32)
 repack "${presets[@]}"
 mkdir "$work/tmpfs"
 mount -t tmpfs -o mode=0755,size=4g tmpfs "$work/tmpfs"
