@@ -5,6 +5,7 @@
 # as far as a program shows it:
 #   - ELF: position-independent, so that it is loaded at a random address
 #     (unless PIE is OFF, where the toolchain has no static PIE: armhf);
+#     with RELR ON, its relative relocations packed (DT_RELR);
 #     read-only relocations that cover the whole GOT (bound at start, so
 #     nothing is left writable for lazy binding) and a stack that is not
 #     executable; and in tiered's own code (OBJECT, main's object file) the
@@ -24,7 +25,7 @@
 #     On 32-bit x86 GCC pushes a call's arguments, and reports the pushes
 #     as "dynamic,bounded": that alone is allowed there.
 #
-#   cmake -DREADELF=path -DOBJDUMP=path -DEXE=path -DOBJECT=path -DOBJECTS=paths [-DLIKE=path] [-DPIE=OFF]
+#   cmake -DREADELF=path -DOBJDUMP=path -DEXE=path -DOBJECT=path -DOBJECTS=paths [-DLIKE=path] [-DPIE=OFF] [-DRELR=ON]
 #         -P hardened.cmake
 
 cmake_minimum_required(VERSION 3.25)
@@ -61,9 +62,15 @@ elseif(headers MATCHES "file format elf")
         set(x86_32 ON)
     endif()
     if(DEFINED PIE AND NOT PIE)
-        message(STATUS "${EXE} is not meant to be position-independent (PIE=OFF): not checked")
+        message(STATUS "${EXE} cannot be a static PIE with this toolchain (PIE=OFF): not checked")
     elseif(NOT elf_header MATCHES "\n +Type: +DYN ")
         list(APPEND faults "not position-independent")
+    endif()
+    if(RELR)
+        dump(dynamic "${READELF}" -dW "${EXE}")
+        if(NOT dynamic MATCHES "\\(RELR\\)")
+            list(APPEND faults "no packed relative relocations (DT_RELR), which it was linked for")
+        endif()
     endif()
     dump(segments "${READELF}" -lW "${EXE}")
     if(NOT segments MATCHES "\n +GNU_STACK +0x0+ [^\n]* RW  ")
