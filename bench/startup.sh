@@ -42,10 +42,10 @@ trap 'exit 143' TERM
 } >"$out/build.log"
 cache() { sed -n "s/^$1:[A-Z]*=//p" "$out/release/CMakeCache.txt"; }
 # Linked as tiered is: a static PIE where the preset builds
-# position-independent code.
+# position-independent code, its relocations packed where tiered's are.
 link=-static
 [[ $(cache CMAKE_POSITION_INDEPENDENT_CODE) != ON ]] || link="-fPIE -static-pie"
-flags="-O2 $link $(cache CMAKE_CXX_FLAGS) $(cache CMAKE_EXE_LINKER_FLAGS)"
+flags="-O2 $link $(cache TIERED_RELR_LINK) $(cache CMAKE_CXX_FLAGS) $(cache CMAKE_EXE_LINKER_FLAGS)"
 
 cat >"$out/floor.cpp" <<'EOF'
 #include <iomanip>
@@ -130,29 +130,36 @@ big_input() { head -c $(($1 << 20)) /dev/zero | tr '\0' ' ' && head -c $(($1 << 
 awk_mb=$((mb < 4 ? mb : 4))
 big_input "$mb" >"$out/big.in"
 big_input "$awk_mb" >"$out/awk.in"
-big_input 1 >"$out/mib.in"
+# Each kind alone, to count what a byte of it takes.
+head -c 1048576 /dev/zero | tr '\0' ' ' >"$out/spaces.in" && echo 7 >>"$out/spaces.in"
+head -c 1048576 /dev/zero | tr '\0' '7' >"$out/digits.in"
 answers "$out/big.in" 2147483647.00
 big=(tiered floor C cat)
 "$out/rounds" "$big_rounds" "$out/big.in" "${big[@]/#/$out/bin/}" >"$out/big.txt"
 "$out/rounds" "$big_rounds" "$out/awk.in" "$out/bin/awk" >"$out/awk.txt"
 
 printf '\n%s MiB of spaces, then %s MiB of digits; the medians of %s;\n' "$mb" "$mb" "$(rounds_of "$big_rounds")"
-printf 'instructions a byte counted on 1 MiB of each\n\n'
-printf '%-8s %8s %10s %8s %10s %10s %10s\n' program MiB seconds "MB/s" "peak KiB" "/ tiered" "instr/byte"
+printf 'instructions a byte of each, counted on 1 MiB of it beyond a start-up\n\n'
+printf '%-8s %8s %10s %8s %10s %10s %8s %8s\n' program MiB seconds "MB/s" "peak KiB" "/ tiered" spaces digits
 # awk's own round has no tiered to compare with.
-declare -A per_byte
+declare -A spaces digits
 for name in "${big[@]}" awk; do
-    per_byte[$name]=$(instructions "$out/bin/$name" mib.in)
+    start=$(instructions "$out/bin/$name")
+    spaces[$name]=$(($(instructions "$out/bin/$name" spaces.in) - start))
+    digits[$name]=$(($(instructions "$out/bin/$name" digits.in) - start))
 done
 paste -d ' ' <(printf '%s\n' "${big[@]}" awk) <(printf "$((2 * mb))\n%.0s" "${big[@]}" && echo $((2 * awk_mb))) \
     <(cat "$out/big.txt" "$out/awk.txt") | while read -r name mib us kib _ ratio _; do
-    awk -v n="$name" -v mib="$mib" -v us="$us" -v kib="$kib" -v r="$ratio" -v ir="${per_byte[$name]}" \
-        'BEGIN { printf "%-8s %8d %10.3f %8.0f %10d %10s %10.1f\n", n, mib, us / 1e6, mib * 1048576 / us, kib,
-                 n == "awk" ? "-" : sprintf("%.2f", r), ir / 2097152 }'
+    awk -v n="$name" -v mib="$mib" -v us="$us" -v kib="$kib" -v r="$ratio" -v s="${spaces[$name]}" -v d="${digits[$name]}" \
+        'BEGIN { printf "%-8s %8d %10.3f %8.0f %10d %10s %8.2f %8.2f\n", n, mib, us / 1e6, mib * 1048576 / us, kib,
+                 n == "awk" ? "-" : sprintf("%.2f", r), s / 1048576, d / 1048576 }'
 done
 
-if [[ ${1-} == --smoke ]] && ((per_byte[tiered] >= per_byte[C])); then
-    echo "startup.sh: tiered takes ${per_byte[tiered]} instructions on 2 MiB, not fewer than C's ${per_byte[C]}" >&2
+# The gate is on both kinds together: which of tiered and C takes fewer a
+# byte of spaces alone depends on the C library's release.
+tiered_bytes=$((spaces[tiered] + digits[tiered])) c_bytes=$((spaces[C] + digits[C]))
+if [[ ${1-} == --smoke ]] && ((tiered_bytes >= c_bytes)); then
+    echo "startup.sh: tiered takes $tiered_bytes instructions on 1 MiB of each kind, not fewer than C's $c_bytes" >&2
     exit 1
 fi
 if [[ ${1-} == --smoke ]] && ((ir[1] * 100 > ir[2] * 105)); then
