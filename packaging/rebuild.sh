@@ -43,8 +43,8 @@ want=$(record_files "$record" | awk -v name="$release" '$3 == name { print $1 }'
 [ "$(sha256sum <"$source_release" | cut -d' ' -f1)" = "$want" ] ||
     die "$source_release is not the source release that $record names"
 
-# What to install: every package at the version observed, and the first of
-# each choice that Build-Depends declares.
+# What to install: every package at the version observed, and what
+# Build-Depends declares, its choices as apt takes them.
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
 trap 'exit 130' INT
@@ -59,13 +59,16 @@ while IFS= read -r setting; do
     esac
 done <"$work/settings"
 echo "$preset" >"$work/preset"
-field Build-Depends | tr ',' '\n' | sed -e 's/|.*//' -e 's/(.*)//' -e 's/ //g' -e '/^$/d' >"$work/declared"
+field Build-Depends >"$work/declared"
 # Package names and versions, as Debian spells them, and nothing that apt
 # would take as an option.
 ! grep -v -E '^[a-z0-9][a-z0-9+.-]*(:[a-z0-9]+)?=[A-Za-z0-9.+~:-]+$' "$work/pinned" ||
     die "$record names the packages above in a form that no Debian package has"
-! grep -v -E '^[a-z0-9][a-z0-9+.-]*(:[a-z0-9]+)?$' "$work/declared" ||
+tr ',|' '\n\n' <"$work/declared" | sed -e 's/([^)]*)//' -e 's/ //g' -e '/^$/d' >"$work/names"
+! grep -v -E '^[a-z0-9][a-z0-9+.-]*(:[a-z0-9]+)?$' "$work/names" ||
     die "$record's Build-Depends names the packages above in a form that no Debian package has"
+! grep -q -v -E '^[][a-z0-9+.:~ ,|()<>=-]*$' "$work/declared" ||
+    die "$record's Build-Depends is not in the form that Debian's Build-Depends has"
 case $(field Build-Architecture) in '' | *[!a-z0-9]*) die "$record names no Build-Architecture" ;; esac
 architectures=$( (dpkg --print-architecture; field Build-Architecture; sed -n 's/^[^:=]*:\([a-z0-9]*\)=.*/\1/p' "$work/pinned") |
     sort -u | paste -s -d, -)
@@ -82,7 +85,8 @@ while IFS='=' read -r package version; do
         missing="\$missing \$package=\$version"
 done </work/pinned
 [ -z "\$missing" ] || { echo "$me: the archive lacks these versions, which the record names:\$missing" >&2; exit 1; }
-apt-get install -y --no-install-recommends \$(cat /work/pinned /work/declared)
+apt-get install -y --no-install-recommends \$(cat /work/pinned)
+apt-get satisfy -y --no-install-recommends "\$(cat /work/declared)"
 mkdir /rebuild && cd /rebuild && tar -xzf /work/source.tar.gz
 cd */
 preset=\$(cat /work/preset)

@@ -1,0 +1,53 @@
+#!/bin/sh
+# SPDX-FileCopyrightText: 2026 The tiered developers
+# SPDX-License-Identifier: MIT
+#
+# The release's checksum list: every file of the release's folder, and of
+# the folders in it (the libraries' sources), as sha256sum -c reads it,
+# in DIR/tiered-VERSION-SHA256SUMS; signed with the maintainer's gpg key,
+# where one is given, as DIR/tiered-VERSION-SHA256SUMS.asc, and that
+# signature checked with gpgv against the key alone:
+#
+#   sh packaging/checksums.sh [--key=KEY] DIR
+#
+# The per-file .sha256 beside each file come from where the file does, and
+# show a damaged download; the signed list shows a forged one too.  The
+# name is not the SHA256SUMS that sources.sh writes for the sources.
+
+set -eu
+export LC_ALL=C
+me=checksums.sh
+# shellcheck source=lib.sh
+. "$(dirname "$0")/lib.sh"
+
+key=''
+options "key" "$@"
+shift $((options_used))
+[ $# -eq 1 ] && [ -d "$1" ] || die "usage: sh packaging/checksums.sh [--key=KEY] DIR"
+dir=$1
+work=$(mktemp -d) || exit 1
+trap 'rm -rf "$work"' EXIT
+# The version is the source release's, which every release holds.
+set -- "$dir"/tiered-[0-9]*.tar.gz
+[ $# -eq 1 ] && [ -f "$1" ] || die "$dir holds no source release, or more than one"
+version=${1##*/tiered-}
+version=${version%.tar.gz}
+list=tiered-$version-SHA256SUMS
+rm -f "$dir/$list" "$dir/$list.asc"
+# A name with a line end in it could forge a line of the list.
+(cd "$dir" && find . -type f ! -name "$list" ! -name "$list.asc" | sed 's|^\./||' | sort) >"$work/names"
+[ -s "$work/names" ] || die "$dir holds nothing to list"
+! grep -q '\\' "$work/names" || die "$dir holds a file whose name has a backslash in it"
+(cd "$dir" && tr '\n' '\0' <"$work/names" | xargs -0 sha256sum --) >"$work/list"
+mv "$work/list" "$dir/$list"
+echo "$me: $dir/$list"
+[ -n "$key" ] || exit 0
+
+command -v gpg >/dev/null && command -v gpgv >/dev/null || die "signing needs gpg and gpgv: install gpg gpgv"
+gpg --batch --yes --local-user "$key" --armor --detach-sign --output "$dir/$list.asc" "$dir/$list" ||
+    die "gpg could not sign with the key $key"
+# Checked as a user checks it: against that public key alone.
+gpg --batch --export "$key" >"$work/key.gpg"
+gpgv --keyring "$work/key.gpg" "$dir/$list.asc" "$dir/$list" 2>"$work/gpgv.log" ||
+    { cat "$work/gpgv.log" >&2; die "the signature does not check against the key $key"; }
+echo "$me: $dir/$list.asc, signed by $key"

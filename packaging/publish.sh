@@ -1,0 +1,102 @@
+#!/bin/sh
+# SPDX-FileCopyrightText: 2026 The tiered developers
+# SPDX-License-Identifier: MIT
+#
+# Makes the published release in a clean room: a fresh minimal Debian 13
+# made for it, which has only what the release presets' Build-Depends
+# declare, builds the commit's export by each release preset's workflow,
+# tests included; then gathers what they made into one folder, with the
+# release's checksum list, signed where a key is given:
+#
+#   sh packaging/publish.sh [--maintainer='Name <address>'] [--key=KEY] [--out=DIR] [--keep=ROOT]
+#
+# The tree must be a commit with no changes.  DIR is build/publish unless
+# given; it holds this release alone.  KEY is the maintainer's gpg key
+# (its fingerprint), which checksums.sh signs with.  ROOT keeps the clean
+# room (CI goes on in it); without it, nothing of it is left.  It needs
+# git, jq and mmdebstrap, as root (or where mmdebstrap's unshare mode
+# works), and Debian's archive.
+
+set -eu
+export LC_ALL=C
+me=publish.sh
+here=$(cd "$(dirname "$0")" && pwd -P)
+# shellcheck source=lib.sh
+. "$here/lib.sh"
+
+# The published release: Debian 13 has every one of these; the UCRT zip
+# is not among them (RELEASING.md says why).
+presets="release linux-arm64 linux-i386 linux-armhf linux-riscv64 windows windows-win32"
+codename=trixie
+
+maintainer='' key='' out='' keep=''
+options "maintainer key out keep" "$@"
+for tool in git jq mmdebstrap; do
+    command -v "$tool" >/dev/null || die "the release needs $tool: install $tool"
+done
+src=$(git -C "$here/.." rev-parse --show-toplevel)
+[ -z "$(git -C "$src" status --porcelain)" ] ||
+    die "the tree has changes that no commit holds: commit them, or make the release from a clean clone"
+out=$(realpath -m "${out:-$src/build/publish}")
+case $maintainer in *'
+'*) die "the maintainer is one line: Name <address>" ;; esac
+
+work=$(mktemp -d) || exit 1
+trap 'rm -rf "$work"' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# What the presets declare, as one Build-Depends, and the architectures
+# that it names besides the machine's.
+for preset in $presets; do
+    depends=$(jq -r --arg p "$preset" '.configurePresets[] | select(.name == $p) | .cacheVariables.TIERED_BUILD_DEPENDS // ""' \
+        "$src/CMakePresets.json")
+    [ -n "$depends" ] || die "the preset $preset declares no TIERED_BUILD_DEPENDS"
+    echo "$depends"
+done | paste -s -d, - | sed 's/, */, /g' >"$work/depends"
+architectures=$( (dpkg --print-architecture && grep -o ':[a-z0-9]*' "$work/depends" | tr -d :) | sort -u | paste -s -d, -)
+echo "$presets" >"$work/presets"
+printf '%s' "$maintainer" >"$work/maintainer"
+git -C "$src" archive --format=tar -o "$work/source.tar" HEAD
+debian_sources deb "$codename" >"$work/sources.list"
+
+# In the clean room: the declared packages, then each workflow, with the
+# maintainer given as data.
+cat >"$work/publish" <<'EOF'
+set -eu
+apt-get satisfy -y --no-install-recommends "$(cat /work/depends)"
+mkdir /publish && cd /publish && tar -xf /work/source.tar
+maintainer=$(cat /work/maintainer)
+for preset in $(cat /work/presets); do
+    if [ -n "$maintainer" ]; then
+        cmake --preset "$preset" -DTIERED_MAINTAINER="$maintainer" >/dev/null
+    fi
+    cmake --workflow --preset "$preset"
+done
+EOF
+target=/dev/null
+[ -z "$keep" ] || { rm -rf "$keep" && mkdir -p "$keep" && target=$keep; }
+echo "$me: making the release in a fresh Debian $codename ($architectures); its log: $out.log"
+mkdir -p "$(dirname "$out")"
+if ! MMDEBSTRAP_WORK=$work mmdebstrap --variant=minbase --architectures="$architectures" \
+    --customize-hook='mkdir "$1/work" && cp -R "$MMDEBSTRAP_WORK"/. "$1/work/"' \
+    --customize-hook='chroot "$1" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive sh /work/publish' \
+    --customize-hook='cd "$1/publish/build" && for b in */; do mkdir -p "$MMDEBSTRAP_WORK/made/$b" && cp "$b"tiered[-_]* "$MMDEBSTRAP_WORK/made/$b"; done' \
+    "$codename" "$target" "$work/sources.list" >"$out.log" 2>&1; then
+    tail -n 30 "$out.log" >&2
+    die "the release failed in the clean room; its log: $out.log"
+fi
+
+# One folder, this release alone.  Each build made the source release:
+# the same bytes, or no release.
+rm -rf "$out" && mkdir -p "$out"
+for file in "$work"/made/*/*; do
+    name=${file##*/}
+    if [ -e "$out/$name" ]; then
+        cmp -s "$file" "$out/$name" || die "two builds made different files $name"
+    else
+        cp "$file" "$out/"
+    fi
+done
+sh "$here/checksums.sh" --key="$key" "$out"
+echo "$me: the release, made in a fresh Debian $codename, is in $out"
