@@ -23,27 +23,36 @@ me=checksums.sh
 key=''
 options "key" "$@"
 shift $((options_used))
-[ $# -eq 1 ] && [ -d "$1" ] || die "usage: sh packaging/checksums.sh [--key=KEY] DIR"
+if [ $# -ne 1 ] || [ ! -d "$1" ]; then
+    die "usage: sh packaging/checksums.sh [--key=KEY] DIR"
+fi
 dir=$1
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
-# The version is the source release's, which every release holds.
-set -- "$dir"/tiered-[0-9]*.tar.gz
-[ $# -eq 1 ] && [ -f "$1" ] || die "$dir holds no source release, or more than one"
-version=${1##*/tiered-}
-version=${version%.tar.gz}
+# The version is the source release's, tiered-VERSION.tar.gz, which
+# every release holds.
+version=''
+for file in "$dir"/tiered-[0-9]*.tar.gz; do
+    at=${file##*/tiered-} at=${at%.tar.gz}
+    case $at in *[!0-9.]*) continue ;; esac
+    [ -z "$version" ] || die "$dir holds the source releases of two versions"
+    version=$at
+done
+[ -n "$version" ] || die "$dir holds no source release"
 list=tiered-$version-SHA256SUMS
 rm -f "$dir/$list" "$dir/$list.asc"
 # A name with a line end in it could forge a line of the list.
 (cd "$dir" && find . -type f ! -name "$list" ! -name "$list.asc" | sed 's|^\./||' | sort) >"$work/names"
 [ -s "$work/names" ] || die "$dir holds nothing to list"
-! grep -q '\\' "$work/names" || die "$dir holds a file whose name has a backslash in it"
+! grep -q '[\]' "$work/names" || die "$dir holds a file whose name has a backslash in it"
 (cd "$dir" && tr '\n' '\0' <"$work/names" | xargs -0 sha256sum --) >"$work/list"
 mv "$work/list" "$dir/$list"
 echo "$me: $dir/$list"
 [ -n "$key" ] || exit 0
 
-command -v gpg >/dev/null && command -v gpgv >/dev/null || die "signing needs gpg and gpgv: install gpg gpgv"
+for tool in gpg gpgv; do
+    command -v $tool >/dev/null || die "signing needs $tool: install gpg gpgv"
+done
 gpg --batch --yes --local-user "$key" --armor --detach-sign --output "$dir/$list.asc" "$dir/$list" ||
     die "gpg could not sign with the key $key"
 # Checked as a user checks it: against that public key alone.

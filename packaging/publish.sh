@@ -6,16 +6,19 @@
 # made for it, which has only what the release presets' Build-Depends
 # declare, builds the commit's export by each release preset's workflow,
 # tests included; then gathers what they made into one folder, with the
-# release's checksum list, signed where a key is given:
+# libraries' sources that the records name (sources.sh) and the release's
+# checksum list, signed where a key is given (checksums.sh):
 #
-#   sh packaging/publish.sh [--maintainer='Name <address>'] [--key=KEY] [--out=DIR] [--keep=ROOT]
+#   sh packaging/publish.sh [--maintainer='Name <address>'] [--key=KEY] [--out=DIR]
+#                           [--sources=no] [--keep=ROOT]
 #
 # The tree must be a commit with no changes.  DIR is build/publish unless
-# given; it holds this release alone.  KEY is the maintainer's gpg key
-# (its fingerprint), which checksums.sh signs with.  ROOT keeps the clean
-# room (CI goes on in it); without it, nothing of it is left.  It needs
-# git, jq and mmdebstrap, as root (or where mmdebstrap's unshare mode
-# works), and Debian's archive.
+# given; it holds this release alone, to be published as it is.  KEY is
+# the maintainer's gpg key (its fingerprint).  --sources=no leaves the
+# sources out, for a trial.  ROOT keeps the clean room (CI goes on in
+# it); without it, nothing of it is left.  It needs git, jq and
+# mmdebstrap, as root (or where mmdebstrap's unshare mode works), and
+# Debian's archive.
 
 set -eu
 export LC_ALL=C
@@ -29,13 +32,13 @@ here=$(cd "$(dirname "$0")" && pwd -P)
 presets="release linux-arm64 linux-i386 linux-armhf linux-riscv64 windows windows-win32"
 codename=trixie
 
-maintainer='' key='' out='' keep=''
-options "maintainer key out keep" "$@"
+maintainer='' key='' out='' keep='' sources=yes
+options "maintainer key out sources keep" "$@"
 for tool in git jq mmdebstrap; do
     command -v "$tool" >/dev/null || die "the release needs $tool: install $tool"
 done
 src=$(git -C "$here/.." rev-parse --show-toplevel)
-[ -z "$(git -C "$src" status --porcelain)" ] ||
+[ -z "$(git -C "$src" status --porcelain --untracked-files=no)" ] ||
     die "the tree has changes that no commit holds: commit them, or make the release from a clean clone"
 out=$(realpath -m "${out:-$src/build/publish}")
 case $maintainer in *'
@@ -98,5 +101,8 @@ for file in "$work"/made/*/*; do
         cp "$file" "$out/"
     fi
 done
+if [ "$sources" != no ]; then
+    sh "$here/sources.sh" "$out" "$out"/*.buildinfo
+fi
 sh "$here/checksums.sh" --key="$key" "$out"
 echo "$me: the release, made in a fresh Debian $codename, is in $out"

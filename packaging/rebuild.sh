@@ -64,7 +64,7 @@ field Build-Depends >"$work/declared"
 # would take as an option.
 ! grep -v -E '^[a-z0-9][a-z0-9+.-]*(:[a-z0-9]+)?=[A-Za-z0-9.+~:-]+$' "$work/pinned" ||
     die "$record names the packages above in a form that no Debian package has"
-tr ',|' '\n\n' <"$work/declared" | sed -e 's/([^)]*)//' -e 's/ //g' -e '/^$/d' >"$work/names"
+tr ',|' '\n' <"$work/declared" | sed -e 's/([^)]*)//' -e 's/ //g' -e '/^$/d' >"$work/names"
 ! grep -v -E '^[a-z0-9][a-z0-9+.-]*(:[a-z0-9]+)?$' "$work/names" ||
     die "$record's Build-Depends names the packages above in a form that no Debian package has"
 ! grep -q -v -E '^[][a-z0-9+.:~ ,|()<>=-]*$' "$work/declared" ||

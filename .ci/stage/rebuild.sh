@@ -5,12 +5,12 @@
 # checks: RELEASING.md as a maintainer walks it, in a clone: a maintainer
 #         set, the release made, a new version committed and made in the
 #         same build folder, which then holds that release alone, its
-#         checksums; packaging/rebuild.sh makes it again from its record
-#         in a fresh Debian, the same bytes, and refuses a record that
-#         would run a command or take a setting that the release step
-#         does not; packaging/sources.sh fetches the sources that it can,
-#         with their checksums, and names one that no archive has
-# needs:  cmake git mmdebstrap dpkg-query dpkg-deb
+#         checksums; packaging/rebuild.sh refuses a record that would run
+#         a command or take a setting that the release step does not
+#         (the trixie stage makes a record again in a fresh Debian);
+#         packaging/sources.sh fetches the sources that it can, with
+#         their checksums, and names one that no archive has
+# needs:  cmake git dpkg-query dpkg-deb
 # writes: nothing of the tree's
 . "$(dirname "$0")/../lib.sh"
 
@@ -38,7 +38,6 @@ git clone -q . "$work/tiered"
     echo "a maintainer's release of $new, made after $old in the same build folder, alone there and whole"
 )
 release=$work/tiered/build/release
-sh packaging/rebuild.sh "$(record_of "$release")" "" "$work/rebuilt"
 # A record is data: one that would have the rebuild run a command of its
 # own, or take a setting that the release step does not, stops it first.
 cp "$release"/tiered-*.tar.gz "$work/"

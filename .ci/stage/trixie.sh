@@ -2,34 +2,81 @@
 # SPDX-FileCopyrightText: 2026 The tiered developers
 # SPDX-License-Identifier: MIT
 #
-# checks: in a minimal Debian 13, exactly what README.md's and
-#         BUILDING.md's install lines name, and the workflows a user would
-#         run; then CONTRIBUTING.md's lines for the stages that check the
-#         packages, and those stages; then here, their SBOMs
-# needs:  git mmdebstrap
+# checks: the published release as RELEASING.md makes it: publish.sh in a
+#         fresh Debian 13 with only the declared build dependencies,
+#         signed with a key made for the run; its list checks as the README
+#         says, and a changed file or list fails; its .debs under lintian,
+#         installed and run under their emulators; the riscv64 record made
+#         again in another fresh Debian 13, the same bytes; then, in the
+#         first, what README.md's and BUILDING.md's install lines name,
+#         and the workflows that the release leaves out; here, the SBOMs
+# needs:  git mmdebstrap jq gpg gpgv lintian qemu-aarch64 qemu-i386 qemu-arm qemu-riscv64
 # writes: nothing of the tree's
 . "$(dirname "$0")/../lib.sh"
 
-debian_sources deb trixie >"$work/sources.list"
-git clone -q . "$work/tiered"
-cat >"$work/trixie.sh" <<SCRIPT
+clean_tree
+# The maintainer's key, made for this run alone.
+export GNUPGHOME=$work/gnupg
+mkdir -m 700 "$GNUPGHOME"
+gpg --batch --passphrase '' --quick-generate-key 'tiered CI <ci@localhost>' ed25519 sign 1d 2>/dev/null
+key=$(gpg --batch --with-colons --list-keys 'ci@localhost' | awk -F: '$1 == "fpr" { print $10; exit }')
+trap 'gpgconf --kill all 2>/dev/null || true' EXIT
+
+published=$work/publish
+sh packaging/publish.sh --maintainer='tiered CI <ci@localhost>' --key="$key" --out="$published" --keep="$work/root"
+gpgconf --kill all
+
+# As the README checks a download: the key alone, the list, each file.
+version=$(sed -n 's/^    VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)
+list=tiered-$version-SHA256SUMS
+gpg --batch --export "$key" >"$work/maintainer.gpg"
+(cd "$published" && gpgv --keyring "$work/maintainer.gpg" "$list.asc" "$list" && sha256sum -c --quiet "$list")
+mkdir "$work/forged"
+cp "$published/$list" "$published/$list.asc" "$published/tiered_${version}_amd64.deb" "$work/forged/"
+printf '\0' >>"$work/forged/tiered_${version}_amd64.deb"
+refused "FAILED" -- sh -c 'cd "$1" && sha256sum -c --ignore-missing "$2"' sh "$work/forged" "$list"
+sed -i "s/^[0-9a-f]\{64\}  tiered_${version}_amd64.deb\$/$(sha256sum <"$work/forged/tiered_${version}_amd64.deb" | cut -d' ' -f1)  tiered_${version}_amd64.deb/" \
+    "$work/forged/$list"
+refused "BAD signature" -- gpgv --keyring "$work/maintainer.gpg" "$work/forged/$list.asc" "$work/forged/$list"
+echo "the signed checksum list checks, and fails a changed package and a changed list"
+
+# Each .deb under lintian, installed and run under its emulator.
+for deb in "$published"/tiered_*.deb; do
+    arch=${deb##*_} arch=${arch%.deb}
+    case $arch in
+    amd64) emulator=() ;;
+    arm64) emulator=(qemu-aarch64) ;;
+    i386) emulator=(qemu-i386) ;;
+    armhf) emulator=(qemu-arm) ;;
+    riscv64) emulator=(qemu-riscv64) ;;
+    *) fail "no emulator for $deb" ;;
+    esac
+    check_deb "$deb" "${emulator[@]}"
+done
+# One record made again, in another fresh Debian 13: riscv64's, whose
+# chroot needs a foreign architecture.
+sh packaging/rebuild.sh "$published/tiered-$version-Linux-riscv64.buildinfo" "" "$work/rebuilt"
+
+# Then, in the first Debian 13, as a user there would: exactly what
+# README.md's and BUILDING.md's install lines name, and the workflows that
+# the release leaves out.
+root=$work/root
+git clone -q . "$root/root/tiered"
+cat >"$root/root/trixie.sh" <<SCRIPT
 set -eu
 echo 'APT::Get::Assume-Yes "true";' >/etc/apt/apt.conf.d/90ci
 cd /root/tiered
 $(install_lines 13 README.md BUILDING.md | cut -f 1)
-for preset in release dev linux-arm64 windows windows-ucrt; do
+for preset in dev windows-ucrt; do
     cmake --workflow --preset \$preset
 done
-[ "\$(echo 25 | build/release/tiered)" = 30.00 ]
 echo 'Debian 13: BUILDING.md works as written'
-CI=true .ci/run --built install release bench arm64 windows windows-ucrt
 SCRIPT
-# mmdebstrap makes the chroot in TMPDIR, which the run removes.
-MMDEBSTRAP_WORK=$work mmdebstrap --variant=minbase \
-    --customize-hook='cp -R "$MMDEBSTRAP_WORK/tiered" "$MMDEBSTRAP_WORK/trixie.sh" "$1/root/"' \
-    --customize-hook='chroot "$1" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive sh /root/trixie.sh' \
-    --customize-hook='mkdir "$MMDEBSTRAP_WORK/sboms" && cd "$1/root/tiered/build" &&
-        find . -maxdepth 2 -name "*.cdx.json" -exec cp --parents -t "$MMDEBSTRAP_WORK/sboms" {} +' \
-    trixie /dev/null "$work/sources.list"
-# Their SBOMs, with the Node tools of this machine.
-sboms "$work/sboms"
+mount -t proc proc "$root/proc"
+mount --rbind /dev "$root/dev" && mount --make-rslave "$root/dev"
+mount -t sysfs sysfs "$root/sys"
+cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
+chroot "$root" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive sh /root/trixie.sh
+unmount_in "$root"
+# The SBOMs, with the Node tools of this machine.
+sboms "$published" "$root/root/tiered/build"
