@@ -18,14 +18,14 @@ clean_tree
 # The maintainer's key, made for this run alone.
 export GNUPGHOME=$work/gnupg
 mkdir -m 700 "$GNUPGHOME"
-gpg --batch --passphrase '' --quick-generate-key 'tiered CI <ci@localhost>' ed25519 sign 1d 2>/dev/null
-key=$(gpg --batch --with-colons --list-keys 'ci@localhost' 2>/dev/null | awk -F: '$1 == "fpr" { print $10; exit }')
+gpg --batch --passphrase '' --quick-generate-key 'tiered CI <ci@example.org>' ed25519 sign 1d 2>/dev/null
+key=$(gpg --batch --with-colons --list-keys 'ci@example.org' 2>/dev/null | awk -F: '$1 == "fpr" { print $10; exit }')
 trap 'gpgconf --kill all 2>/dev/null || true' EXIT
 
 published=$work/publish
 # The libraries' sources are the rebuild stage's to check: not every
 # mirror serves every source.
-sh packaging/publish.sh --maintainer='tiered CI <ci@localhost>' --key="$key" --out="$published" --sources=no \
+sh packaging/publish.sh --maintainer='tiered CI <ci@example.org>' --key="$key" --out="$published" --sources=no \
     --keep="$work/root"
 gpgconf --kill all
 
