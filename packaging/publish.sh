@@ -44,6 +44,14 @@ out=$(realpath -m "${out:-$src/build/publish}")
 case $maintainer in *'
 '*) die "the maintainer is one line: Name <address>" ;; esac
 
+# A second release into the same folder waits for the first to end.
+mkdir -p "$(dirname "$out")"
+exec 9>"$out.lock"
+if ! flock -n 9; then
+    echo "$me: another release is being made into $out: waiting for it to end"
+    flock 9
+fi
+
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
 trap 'exit 130' INT
@@ -80,7 +88,6 @@ EOF
 target=/dev/null
 [ -z "$keep" ] || { rm -rf "$keep" && mkdir -p "$keep" && target=$keep; }
 echo "$me: making the release in a fresh Debian $codename ($architectures); its log: $out.log"
-mkdir -p "$(dirname "$out")"
 if ! MMDEBSTRAP_WORK=$work mmdebstrap --variant=minbase --architectures="$architectures" \
     --customize-hook='mkdir "$1/work" && cp -R "$MMDEBSTRAP_WORK"/. "$1/work/"' \
     --customize-hook='chroot "$1" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive sh /work/publish' \
