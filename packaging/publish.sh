@@ -54,6 +54,7 @@ fi
 
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
+mkdir "$work/in"
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
@@ -64,16 +65,16 @@ for preset in $presets; do
         "$src/CMakePresets.json")
     [ -n "$depends" ] || die "the preset $preset declares no TIERED_BUILD_DEPENDS"
     echo "$depends"
-done | paste -s -d, - | sed 's/, */, /g' >"$work/depends"
-architectures=$( (dpkg --print-architecture && grep -o ':[a-z0-9]*' "$work/depends" | tr -d :) | sort -u | paste -s -d, -)
-echo "$presets" >"$work/presets"
-printf '%s' "$maintainer" >"$work/maintainer"
-git -C "$src" archive --format=tar -o "$work/source.tar" HEAD
+done | paste -s -d, - | sed 's/, */, /g' >"$work/in/depends"
+architectures=$( (dpkg --print-architecture && grep -o ':[a-z0-9]*' "$work/in/depends" | tr -d :) | sort -u | paste -s -d, -)
+echo "$presets" >"$work/in/presets"
+printf '%s' "$maintainer" >"$work/in/maintainer"
+git -C "$src" archive --format=tar -o "$work/in/source.tar" HEAD
 debian_sources deb "$codename" >"$work/sources.list"
 
 # In the clean room: the declared packages, then each workflow, with the
-# maintainer given as data.
-cat >"$work/publish" <<'EOF'
+# maintainer given as data; then what each made, gathered for copying out.
+cat >"$work/in/publish" <<'EOF'
 set -eu
 apt-get satisfy -y --no-install-recommends "$(cat /work/depends)"
 mkdir /publish && cd /publish && tar -xf /work/source.tar
@@ -84,15 +85,22 @@ for preset in $(cat /work/presets); do
     fi
     cmake --workflow --preset "$preset"
 done
+cd build
+for build in */; do
+    mkdir -p "/made/$build" && cp "$build"tiered[-_]* "/made/$build"
+done
 EOF
 target=/dev/null
-[ -z "$keep" ] || { rm -rf "$keep" && mkdir -p "$keep" && target=$keep; }
+[ -z "$keep" ] || { keep=$(realpath -m "$keep") && rm -rf "$keep" && mkdir -p "$keep" && target=$keep; }
 echo "$me: making the release in a fresh Debian $codename ($architectures); its log: $out.log"
-if ! MMDEBSTRAP_WORK=$work mmdebstrap --variant=minbase --architectures="$architectures" \
-    --customize-hook='mkdir "$1/work" && cp -R "$MMDEBSTRAP_WORK"/. "$1/work/"' \
+# mmdebstrap copies in and out itself (sync-in, sync-out), which its
+# unshare mode, for a maintainer who is not root, needs; paths outside
+# are taken from where it runs.
+if ! (cd "$work" && mmdebstrap --variant=minbase --architectures="$architectures" \
+    --customize-hook='mkdir "$1/work"' --customize-hook='sync-in in /work' \
     --customize-hook='chroot "$1" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive sh /work/publish' \
-    --customize-hook='cd "$1/publish/build" && for b in */; do mkdir -p "$MMDEBSTRAP_WORK/made/$b" && cp "$b"tiered[-_]* "$MMDEBSTRAP_WORK/made/$b"; done' \
-    "$codename" "$target" "$work/sources.list" >"$out.log" 2>&1; then
+    --customize-hook='sync-out /made made' \
+    "$codename" "$target" "$work/sources.list") >"$out.log" 2>&1; then
     tail -n 30 "$out.log" >&2
     die "the release failed in the clean room; its log: $out.log"
 fi

@@ -47,37 +47,38 @@ want=$(record_files "$record" | awk -v name="$release" '$3 == name { print $1 }'
 # Build-Depends declares, its choices as apt takes them.
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
+mkdir "$work/in"
 trap 'exit 130' INT
 trap 'exit 143' TERM
-sed -n '/^Installed-Build-Depends:$/,/^[^ ]/s/^ \([^ ]*\) (= \([^)]*\)),\{0,1\}$/\1=\2/p' "$record" >"$work/pinned"
+sed -n '/^Installed-Build-Depends:$/,/^[^ ]/s/^ \([^ ]*\) (= \([^)]*\)),\{0,1\}$/\1=\2/p' "$record" >"$work/in/pinned"
 # The settings, each a cache variable that the release step takes.
-sed -n '/^Release-Settings:$/,/^[^ ]/s/^ //p' "$record" >"$work/settings"
+sed -n '/^Release-Settings:$/,/^[^ ]/s/^ //p' "$record" >"$work/in/settings"
 while IFS= read -r setting; do
     case $setting in
     TIERED_MAINTAINER=*) ;;
     *) die "$record names a setting that the release step does not take: $setting" ;;
     esac
-done <"$work/settings"
-echo "$preset" >"$work/preset"
-field Build-Depends >"$work/declared"
+done <"$work/in/settings"
+echo "$preset" >"$work/in/preset"
+field Build-Depends >"$work/in/declared"
 # Package names and versions, as Debian spells them, and nothing that apt
 # would take as an option.
-! grep -v -E '^[a-z0-9][a-z0-9+.-]*(:[a-z0-9]+)?=[A-Za-z0-9.+~:-]+$' "$work/pinned" ||
+! grep -v -E '^[a-z0-9][a-z0-9+.-]*(:[a-z0-9]+)?=[A-Za-z0-9.+~:-]+$' "$work/in/pinned" ||
     die "$record names the packages above in a form that no Debian package has"
-tr ',|' '\n' <"$work/declared" | sed -e 's/([^)]*)//' -e 's/ //g' -e '/^$/d' >"$work/names"
+tr ',|' '\n' <"$work/in/declared" | sed -e 's/([^)]*)//' -e 's/ //g' -e '/^$/d' >"$work/names"
 ! grep -v -E '^[a-z0-9][a-z0-9+.-]*(:[a-z0-9]+)?$' "$work/names" ||
     die "$record's Build-Depends names the packages above in a form that no Debian package has"
-! grep -q -v -E '^[][a-z0-9+.:~ ,|()<>=-]*$' "$work/declared" ||
+! grep -q -v -E '^[][a-z0-9+.:~ ,|()<>=-]*$' "$work/in/declared" ||
     die "$record's Build-Depends is not in the form that Debian's Build-Depends has"
 case $(field Build-Architecture) in '' | *[!a-z0-9]*) die "$record names no Build-Architecture" ;; esac
-architectures=$( (dpkg --print-architecture; field Build-Architecture; sed -n 's/^[^:=]*:\([a-z0-9]*\)=.*/\1/p' "$work/pinned") |
+architectures=$( (dpkg --print-architecture; field Build-Architecture; sed -n 's/^[^:=]*:\([a-z0-9]*\)=.*/\1/p' "$work/in/pinned") |
     sort -u | paste -s -d, -)
-cp "$source_release" "$work/source.tar.gz"
+cp "$source_release" "$work/in/source.tar.gz"
 debian_sources deb "$codename" >"$work/sources.list"
 
 # In the fresh Debian: the versions that its archive lacks stop the
 # rebuild; the rest go in, and the release command runs on the sources.
-cat >"$work/rebuild" <<EOF
+cat >"$work/in/rebuild" <<EOF
 set -eu
 missing=''
 while IFS='=' read -r package version; do
@@ -96,13 +97,16 @@ while IFS= read -r setting; do
 done </work/settings
 cmake --preset "\$preset" "\$@"
 cmake --workflow --preset "\$preset"
+mkdir /made && cp build/*/tiered[-_]* /made/
 EOF
 log=$work/log
-if ! MMDEBSTRAP_WORK=$work mmdebstrap --variant=minbase --architectures="$architectures" \
-    --customize-hook='mkdir "$1/work" && cp -R "$MMDEBSTRAP_WORK"/. "$1/work/"' \
+# mmdebstrap copies in and out itself (sync-in, sync-out), which its
+# unshare mode, for a user who is not root, needs.
+if ! (cd "$work" && mmdebstrap --variant=minbase --architectures="$architectures" \
+    --customize-hook='mkdir "$1/work"' --customize-hook='sync-in in /work' \
     --customize-hook='chroot "$1" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive sh /work/rebuild' \
-    --customize-hook='mkdir -p "$MMDEBSTRAP_WORK/made" && cp "$1"/rebuild/*/build/*/tiered[-_]* "$MMDEBSTRAP_WORK/made/"' \
-    "$codename" /dev/null "$work/sources.list" >"$log" 2>&1; then
+    --customize-hook='sync-out /made made' \
+    "$codename" /dev/null "$work/sources.list") >"$log" 2>&1; then
     grep "^$me: " "$log" >&2 || tail -n 30 "$log" >&2
     die "the rebuild failed"
 fi
