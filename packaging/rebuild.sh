@@ -71,8 +71,11 @@ tr ',|' '\n' <"$work/in/declared" | sed -e 's/([^)]*)//' -e 's/ //g' -e '/^$/d' 
 ! grep -q -v -E '^[][a-z0-9+.:~ ,|()<>=-]*$' "$work/in/declared" ||
     die "$record's Build-Depends is not in the form that Debian's Build-Depends has"
 case $(field Build-Architecture) in '' | *[!a-z0-9]*) die "$record names no Build-Architecture" ;; esac
-architectures=$( (dpkg --print-architecture; field Build-Architecture; sed -n 's/^[^:=]*:\([a-z0-9]*\)=.*/\1/p' "$work/in/pinned") |
-    sort -u | paste -s -d, -)
+# The architectures of the packages that it names, the declared ones too:
+# the win32 workflow's Wine (wine32:i386) runs only its tests, and so is
+# declared, not recorded.
+architectures=$( (dpkg --print-architecture; field Build-Architecture; sed -n 's/^[^:=]*:\([a-z0-9]*\)=.*/\1/p' "$work/in/pinned"
+    sed -n 's/^[^:]*:\([a-z0-9]*\)$/\1/p' "$work/names") | sort -u | paste -s -d, -)
 cp "$source_release" "$work/in/source.tar.gz"
 debian_sources deb "$codename" >"$work/sources.list"
 

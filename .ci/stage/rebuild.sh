@@ -6,8 +6,9 @@
 #         set, the release made, a new version committed and made in the
 #         same build folder, which then holds that release alone, its
 #         checksums; packaging/rebuild.sh refuses a record that would run
-#         a command or take a setting that the release step does not
-#         (the trixie stage makes a record again in a fresh Debian);
+#         a command or take a setting that the release step does not, and
+#         asks for each architecture that a record names (the trixie
+#         stage makes a record again in a fresh Debian);
 #         packaging/sources.sh fetches the sources that it can, with
 #         their checksums, and names one that no archive has
 # needs:  cmake git dpkg-query dpkg-deb
@@ -45,6 +46,14 @@ sed 's/^Release-Preset: .*/Release-Preset: release; touch \/pwned/' "$(record_of
 refused "names a release preset that no preset is called" -- sh packaging/rebuild.sh "$work/command.buildinfo"
 sed 's/^ TIERED_MAINTAINER=.*/ CMAKE_CXX_COMPILER_LAUNCHER=touch/' "$(record_of "$release")" >"$work/setting.buildinfo"
 refused "names a setting that the release step does not take" -- sh packaging/rebuild.sh "$work/setting.buildinfo"
+# A package of another architecture that only Build-Depends names, as
+# the win32 workflow's Wine, has the fresh Debian take that architecture:
+# mmdebstrap, a stand-in here, is asked for it.
+mkdir "$work/bin"
+printf '#!/bin/sh\necho "mmdebstrap $*"\nexit 1\n' >"$work/bin/mmdebstrap"
+chmod +x "$work/bin/mmdebstrap"
+sed 's/^Build-Depends: .*/&, wine32:i386/' "$(record_of "$release")" >"$work/foreign.buildinfo"
+refused "--architectures=amd64,i386 " -- env PATH="$work/bin:$PATH" sh packaging/rebuild.sh "$work/foreign.buildinfo"
 
 # The libraries' sources: one that no archive has, named first, does not
 # stop the one after it, which is fetched with its checksum.
