@@ -6,7 +6,7 @@
 #         fresh Debian 13 with only the declared build dependencies,
 #         signed with a key made for the run; its list checks as the README
 #         says, and a changed file or list fails; its .debs under lintian,
-#         installed and run under their emulators; the riscv64 record made
+#         installed and run under their emulators; the win32 record made
 #         again in another fresh Debian 13, the same bytes; then, in the
 #         first, what README.md's and BUILDING.md's install lines name,
 #         and the workflows that the release leaves out; here, the SBOMs
@@ -56,9 +56,10 @@ for deb in "$published"/tiered_*.deb; do
     esac
     check_deb "$deb" "${emulator[@]}"
 done
-# One record made again, in another fresh Debian 13: riscv64's, whose
-# chroot needs a foreign architecture.
-sh packaging/rebuild.sh "$published/tiered-$version-Linux-riscv64.buildinfo" "" "$work/rebuilt"
+# One record made again, in another fresh Debian 13: 32-bit Windows', whose
+# tests need Wine there, and so an architecture that only its Build-Depends
+# names (wine32:i386).
+sh packaging/rebuild.sh "$published/tiered-$version-win32.buildinfo" "" "$work/rebuilt"
 
 # Then, in the first Debian 13, as a user there would: exactly what
 # README.md's and BUILDING.md's install lines name, and the workflows that
