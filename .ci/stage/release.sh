@@ -4,7 +4,8 @@
 #
 # checks: the release workflow and its packages (lintian, an install in a
 #         scratch root); that the hardening test fails a
-#         build without hardening, naming each flag that it lacks;
+#         build without hardening, naming each flag that it lacks, and
+#         one without the packed relocations that it was linked for;
 #         relinking with a changed libc.a
 # needs:  cmake lintian cc ar
 # writes: build/release, build/ci-unhardened
@@ -17,4 +18,8 @@ cmake --preset release -B build/ci-unhardened -DCMAKE_CXX_FLAGS= -DCMAKE_EXE_LIN
 cmake --build build/ci-unhardened >/dev/null
 refused "not position-independent" ".got.plt stays writable" "no stack protector" "no IBT and SHSTK marks" -- \
     ctest --test-dir build/ci-unhardened -R '^hardened$' --output-on-failure
+# A program that was to have its relocations packed, and has not.
+refused "no packed relative relocations (DT_RELR)" -- cmake -DREADELF=readelf -DOBJDUMP=objdump \
+    -DEXE=build/ci-unhardened/tiered -DOBJECT=build/ci-unhardened/CMakeFiles/tiered.dir/src/main.cpp.o -DRELR=ON \
+    -P test/hardened.cmake
 sh test/relink.sh release cc ar -fcf-protection
