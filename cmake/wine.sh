@@ -87,6 +87,16 @@ stale() {
     [ -f "$inf" ] && [ "$made" != disable ] && [ "$made" != "$(stat -c %Y "$inf")" ]
 }
 
+# Debian's wine starts every program through Wine's 32-bit loader once
+# wine32 is installed, and a 64-bit prefix made before then lacks the
+# 32-bit half of Windows (syswow64): there no program starts ("could not
+# load kernel32.dll").  Wine updates a prefix whose recorded time is not
+# its own, which adds that half.
+if [ -x /usr/lib/wine/wine ] && [ ! -d "$prefix/drive_c/windows/syswow64" ] &&
+    grep -q '^#arch=win64' "$prefix/system.reg" 2>/dev/null; then
+    echo 0 >"$prefix/.update-timestamp"
+fi
+
 case $1 in
 --start)
     wineserver -k 2>/dev/null

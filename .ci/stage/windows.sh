@@ -4,7 +4,8 @@
 #
 # checks: the windows workflow and its zip; its tests again after a pause
 #         and after a Wine upgrade, leaving nothing running; two build
-#         folders' tests side by side; a dynamic build with tests refused
+#         folders' tests side by side; a prefix made before Wine's 32-bit
+#         half was installed; a dynamic build with tests refused
 # needs:  cmake wine wineserver zip unzip
 # writes: build/windows, build/ci-windows-2, build/ci-windows-dynamic
 . "$(dirname "$0")/../lib.sh"
@@ -19,4 +20,13 @@ first=$!
 ctest --test-dir build/ci-windows-2 -j 4 >"$work/second.log" 2>&1 ||
     { cat "$work/second.log"; fail "a second build folder's Windows tests failed beside the first's"; }
 wait "$first" || { cat "$work/first.log"; fail "the Windows tests failed beside a second build folder's"; }
+# A 64-bit prefix made before Wine's 32-bit half was installed, as the
+# second folder's is once its 32-bit Windows is taken away, is brought up
+# to date, and runs the program.
+if [[ -x /usr/lib/wine/wine ]]; then
+    rm -rf build/ci-windows-2/wine/drive_c/windows/syswow64
+    [[ $(echo 25 | sh cmake/wine.sh build/ci-windows-2/wine build/ci-windows-2/tiered.exe) == $'30.00\r' ]] ||
+        fail "a prefix made before wine32 was installed does not run the program"
+    sh cmake/wine.sh build/ci-windows-2/wine --stop
+fi
 refused "-DTIERED_STATIC=ON" -- cmake --preset windows -B build/ci-windows-dynamic -DTIERED_STATIC=OFF
