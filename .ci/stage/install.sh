@@ -50,6 +50,7 @@ if ((${#missing[@]} > 0)); then
         echo "$lines"
         fail "not installed: ${missing[*]}; run .ci/run --yes install ${others[*]} to install them"
     fi
+    echo "not installed: ${missing[*]}"
     # apt-get asks before it installs; CI has no one to answer.  Each
     # command runs in a session of its own, where an interrupt of the run
     # does not reach it, and the stage stops once it has ended.
