@@ -33,6 +33,24 @@ fail() {
 }
 root() { ((EUID == 0)); }
 
+# A check that cannot run says so.  A stage names beforehand what it may
+# leave unchecked on this machine, and why (expect_unchecked); anything
+# else left unchecked fails the stage in CI, and is named outside it.
+# Each such line starts with "not checked:", which the run's summary
+# gathers from the stages' logs.
+declare -A unchecked_expected=()
+expect_unchecked() { unchecked_expected[$1]=$2; } # what, why
+unchecked() { # what, why
+    local what=$1 why=$2
+    if [[ -n ${unchecked_expected[$what]-} ]]; then
+        echo "not checked: $what, as $stage expects (${unchecked_expected[$what]}): $why"
+    elif [[ ${CI-} == true ]]; then
+        fail "not checked: $what: $why; in CI, $stage must check it or name it in expect_unchecked"
+    else
+        echo "not checked: $what: $why" >&2
+    fi
+}
+
 # The Debian release as a number; testing and unstable, which have none
 # yet, count as the next one.
 debian() {
