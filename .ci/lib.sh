@@ -138,9 +138,67 @@ install_lines() { # Debian release, documents...
         }' "$@"
 }
 
-# A preset's workflow, unless --built says that it has run in this tree.
+# A test that CTest did not run, skipped (by its skip code or output) or
+# not run (its program not found, or disabled), passes in CTest's count:
+# each is a check that could not run.  CTest's JUnit file says which they
+# are; a test that skips says why on a line of its own that starts
+# "skipped: ", which is taken as the reason, or else CTest's.
+results=Testing/Temporary/LastTest.junit.xml # in a build folder, as the test presets write it
+not_run() { # JUnit file: "name<tab>why" lines
+    awk '
+        function attr(line, key) {
+            if (!match(line, " " key "=\"[^\"]*\"")) return ""
+            return unxml(substr(line, RSTART + length(key) + 3, RLENGTH - length(key) - 4))
+        }
+        function unxml(s) {
+            gsub(/&lt;/, "<", s); gsub(/&gt;/, ">", s); gsub(/&quot;/, "\"", s)
+            gsub(/&apos;/, "\047", s); gsub(/&amp;/, "\\&", s)
+            return s
+        }
+        /<testcase / { name = attr($0, "name"); status = attr($0, "status"); said = ""; why = ""; output = 0 }
+        /<skipped / { said = attr($0, "message") }
+        /<system-out>/ { output = 1; sub(/.*<system-out>/, "") }
+        output {
+            line = $0
+            if (sub(/<\/system-out>.*/, "", line)) output = 0
+            line = unxml(line)
+            if (line ~ /^skipped: /) why = substr(line, 10)
+            else if (why == "" && line != "") last = line
+        }
+        /<\/testcase>/ && status != "run" && status != "fail" {
+            if (said ~ /^SKIP_/) why = "skipped: " (why != "" ? why : said (last != "" ? ": " last : ""))
+            else if (status == "disabled") why = "disabled"
+            else why = "not run: " (index(last, said) ? last : said (last != "" ? ": " last : ""))
+            print name "\t" why
+            last = ""
+        }' "$1"
+}
+# tests_checked JUNIT: each test that a ctest run did not run is a check
+# left unchecked, all named before a stage fails on one.
+tests_checked() {
+    local name why left=0
+    [[ -s $1 ]] || fail "no test results in $1"
+    while IFS=$'\t' read -r name why; do
+        (unchecked "$name" "$why") || left=1
+    done < <(not_run "$1")
+    ((left == 0)) || fail "the tests above did not run"
+}
+# checked_ctest ARGS...: ctest ARGS..., and then the tests that it did not
+# run, as tests_checked has them.
+checked_ctest() {
+    local junit
+    junit=$(mktemp "$work/ctest.XXXXXX")
+    ctest "$@" --output-junit "$junit" || return
+    tests_checked "$junit"
+}
+# A preset's workflow, unless --built says that it has run in this tree;
+# and the tests that it did not run.
 run_workflow() { # preset
-    [[ -n $built ]] || cmake --workflow --preset "$1"
+    if [[ -z $built ]]; then
+        rm -f "build/$1/$results"
+        cmake --workflow --preset "$1"
+    fi
+    tests_checked "build/$1/$results"
 }
 # A preset's packages as they are now: built again where anything changed.
 repack() { # presets...
@@ -290,9 +348,9 @@ windows_checks() { # preset
     local preset=$1 prefix=$PWD/build/$1/wine p server
     run_workflow "$preset"
     WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
-    ctest --preset "$preset" -j 8
+    checked_ctest --preset "$preset" -j 8
     echo 1 >"$prefix/.update-timestamp"
-    ctest --preset "$preset" -j 8
+    checked_ctest --preset "$preset" -j 8
     for p in /proc/[0-9]*; do
         [[ $p/root -ef /proc/self/root ]] || continue
         if { tr '\0' '\n' <"$p/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$prefix"; then

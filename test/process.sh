@@ -10,7 +10,8 @@
 #
 # LOCALE_PROBE names test/locale_probe.cpp's program, and
 # LOCALE_PROBE_EMULATOR the words of the emulator that runs it.  Exits 77,
-# CTest's skip code, where the system lacks what FAULT needs.
+# CTest's skip code, where the system lacks what FAULT needs, with a line
+# "skipped: WHY" that names it.
 
 tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
@@ -42,6 +43,17 @@ exe=$tmp/tiered
 fail() {
     echo "$1: $2" >&2
     exit 1
+}
+# skip WHY: CTest's skip code, saying why, and what would have the test run.
+skip() {
+    echo "skipped: $1"
+    exit 77
+}
+# strace, which some faults need, installed and able to trace here.
+need_strace() {
+    command -v strace >/dev/null || skip "no strace: install strace"
+    strace -o /dev/null true 2>"$tmp/strace" ||
+        skip "strace cannot trace here, which it needs ptrace for: $(head -n 1 "$tmp/strace")"
 }
 
 # expect WHAT [STDOUT]: checks $status, $tmp/err and, if given, $tmp/out;
@@ -97,7 +109,7 @@ stdout_closed)
     expect "stdout closed"
     ;;
 stdout_full)
-    [ -c /dev/full ] || exit 77
+    [ -c /dev/full ] || skip "no /dev/full"
     echo -1 | "$exe" >/dev/full 2>"$tmp/err"
     status=$?
     expect "stdout on a full device"
@@ -140,7 +152,7 @@ short_write)
     # byte twice and none lost.  strace skips the first write to the
     # output file (-P: not a sanitizer's own) and says that 5 bytes went,
     # so what arrives is all that follows them.
-    command -v strace >/dev/null && strace -o /dev/null true 2>/dev/null || exit 77
+    need_strace
     # shellcheck disable=SC2094 # -P names the file that strace watches, which it does not read
     echo -4 | ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -f -qq -o /dev/null -P "$tmp/out" \
         -e trace=write -e signal=none -e inject=write:retval=5:when=1 "$exe" >"$tmp/out" 2>"$tmp/err"
@@ -149,7 +161,7 @@ short_write)
     ;;
 line_writes)
     # Each line is flushed as it ends: one write a line, the message first.
-    command -v strace >/dev/null && strace -o /dev/null true 2>/dev/null || exit 77
+    need_strace
     # shellcheck disable=SC2059 # $msg is a format
     want="$(printf "$msg\n" | hex)
 $(printf '0.00\n' | hex)"
@@ -163,8 +175,11 @@ locale_installed)
     # decimal point and groups thousands, changes nothing either.  The
     # probe, built as tiered is, shows whether the locale can reach such a
     # program at all; where it cannot, this test could not fail, and says so.
-    command -v localedef >/dev/null && [ -f /usr/share/i18n/locales/de_DE ] || exit 77
-    localedef -i de_DE -f UTF-8 "$tmp/de_DE.UTF-8" >/dev/null 2>&1 || exit 77
+    if ! command -v localedef >/dev/null || [ ! -f /usr/share/i18n/locales/de_DE ]; then
+        skip "no localedef, or no de_DE locale source to make: install locales"
+    fi
+    localedef -i de_DE -f UTF-8 "$tmp/de_DE.UTF-8" >"$tmp/localedef" 2>&1 ||
+        skip "localedef cannot make de_DE.UTF-8: $(head -n 1 "$tmp/localedef")"
     # shellcheck disable=SC2086 # the emulator's words
     runnable "$LOCALE_PROBE" probe ${LOCALE_PROBE_EMULATOR-}
     # The C library keeps what setlocale allocates, which LeakSanitizer
@@ -177,10 +192,7 @@ locale_installed)
     cxx=$(probe c++) || exit 1
     case "$c$cxx" in
     *,*) echo "de_DE.UTF-8 reaches a program built as tiered is: C '$c', C++ '$cxx'" ;;
-    *)
-        echo "skipped: de_DE.UTF-8 reaches no program built as tiered is: C '$c', C++ '$cxx'" >&2
-        exit 77
-        ;;
+    *) skip "de_DE.UTF-8 reaches no program built as tiered is: C '$c', C++ '$cxx'" ;;
     esac
     printf '1234567\n' | LOCPATH=$tmp LC_ALL=de_DE.UTF-8 "$exe" >"$tmp/out" 2>"$tmp/err"
     status=$?

@@ -15,7 +15,7 @@ for kind in static dynamic; do
         -DCMAKE_EXE_LINKER_FLAGS=-stdlib=libc++ -DTIERED_STATIC="$([[ $kind == static ]] && echo ON || echo OFF)" \
         -DTIERED_GOOGLETEST_SOURCE_DIR=/usr/src/googletest >/dev/null
     cmake --build "build/ci-libc++-$kind"
-    ctest --test-dir "build/ci-libc++-$kind" -j 4 --output-on-failure --no-tests=error
+    checked_ctest --test-dir "build/ci-libc++-$kind" -j 4 --output-on-failure --no-tests=error
 done
 cmake --preset release >/dev/null && cmake --build build/release >/dev/null
 sh test/differential.sh build/release/tiered build/ci-libc++-static/tiered 3000

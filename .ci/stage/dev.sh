@@ -12,7 +12,7 @@
 run_workflow dev
 cmake --preset dev -B build/ci-static -DTIERED_STATIC=ON -DCMAKE_EXE_LINKER_FLAGS=-Wl,--fatal-warnings
 cmake --build build/ci-static
-ctest --test-dir build/ci-static -j 4 --output-on-failure --no-tests=error
+checked_ctest --test-dir build/ci-static -j 4 --output-on-failure --no-tests=error
 
 # A table of tests that is no longer read stops configuring: in a copy of
 # the tree as it is.

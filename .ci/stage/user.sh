@@ -15,10 +15,11 @@ mkdir -p "$home"
 git clone -q . "$home/tiered"
 chown -R nobody:nogroup "$home"
 # The run's word goes along, so that an interrupt of this run ends that
-# one, and so do the machine's settings for reaching the npm registry.
-keep=(TIERED_CI_RUN="${TIERED_CI_RUN-}")
+# one, and so do CI, under whose rules that run then is too, and the
+# machine's settings for reaching the npm registry.
+keep=(TIERED_CI_RUN="${TIERED_CI_RUN-}" CI="${CI-}")
 for v in NODE_EXTRA_CA_CERTS HTTPS_PROXY https_proxy HTTP_PROXY http_proxy NO_PROXY no_proxy; do
     [[ -z ${!v-} ]] || keep+=("$v=${!v}")
 done
-runuser -u nobody -- env -i HOME="$home" PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 "${keep[@]}" \
+runuser -u nobody -- env -i HOME="$home" PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games LANG=C.UTF-8 "${keep[@]}" \
     bash -c 'cd "$HOME/tiered" && .ci/run install lint release' </dev/null

@@ -15,9 +15,9 @@ windows_checks windows
 # by side.
 cmake --preset windows -B build/ci-windows-2 >/dev/null
 cmake --build build/ci-windows-2 >/dev/null
-ctest --test-dir build/windows -j 4 >"$work/first.log" 2>&1 &
+checked_ctest --test-dir build/windows -j 4 >"$work/first.log" 2>&1 &
 first=$!
-ctest --test-dir build/ci-windows-2 -j 4 >"$work/second.log" 2>&1 ||
+checked_ctest --test-dir build/ci-windows-2 -j 4 >"$work/second.log" 2>&1 ||
     { cat "$work/second.log"; fail "a second build folder's Windows tests failed beside the first's"; }
 wait "$first" || { cat "$work/first.log"; fail "the Windows tests failed beside a second build folder's"; }
 # A 64-bit prefix made before Wine's 32-bit half was installed, as the
