@@ -7,7 +7,9 @@
 #     (unless PIE is OFF, where the toolchain has no static PIE: armhf);
 #     with RELR ON, its relative relocations packed (DT_RELR);
 #     read-only relocations that cover the whole GOT (bound at start, so
-#     nothing is left writable for lazy binding) and a stack that is not
+#     nothing is left writable for lazy binding), and the other sections
+#     of relocated addresses, which stand in its place in a program that
+#     has none, and a stack that is not
 #     executable; and in tiered's own code (OBJECT, main's object file) the
 #     stack protector and the branch protection marks (x86: IBT and
 #     SHSTK; arm64: BTI and PAC).  A stripped static program cannot show
@@ -19,14 +21,19 @@
 #   - PE: ASLR (DYNAMIC_BASE with a .reloc section to move the image by,
 #     and HIGH_ENTROPY_VA, which only a 64-bit program can have),
 #     NX_COMPAT and TERMINAL_SERVICE_AWARE.
+#     The hardening that the code may not show (the fortified calls and
+#     the stack clash probes, where nothing in it calls for them) is
+#     judged by what each object was compiled with, as COMMANDS, the
+#     build's compile_commands.json, has it: each flag below given, and
+#     not undone by a later one.
 #   - Both: no function of tiered's own code (OBJECTS, with the compiler's
 #     -fstack-usage report beside each) allocates stack dynamically, where
 #     GCC 12's stack protector on AArch64 misses an overflow (CVE-2023-4039).
 #     On 32-bit x86 GCC pushes a call's arguments, and reports the pushes
 #     as "dynamic,bounded": that alone is allowed there.
 #
-#   cmake -DREADELF=path -DOBJDUMP=path -DEXE=path -DOBJECT=path -DOBJECTS=paths [-DLIKE=path] [-DPIE=OFF] [-DRELR=ON]
-#         -P hardened.cmake
+#   cmake -DREADELF=path -DOBJDUMP=path -DEXE=path -DOBJECT=path -DOBJECTS=paths [-DCOMMANDS=path]
+#         [-DLIKE=path] [-DPIE=OFF] [-DRELR=ON] -P hardened.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -79,16 +86,32 @@ elseif(headers MATCHES "file format elf")
     if(NOT segments MATCHES "\n +GNU_RELRO +0x[0-9a-f]+ 0x([0-9a-f]+) 0x[0-9a-f]+ 0x[0-9a-f]+ 0x([0-9a-f]+) ")
         list(APPEND faults "no read-only relocations")
     else()
+        math(EXPR relro_start "0x${CMAKE_MATCH_1}")
         math(EXPR relro_end "0x${CMAKE_MATCH_1} + 0x${CMAKE_MATCH_2}")
+        # The GOT, and the other sections of addresses that relocations
+        # fill in and that nothing writes after: a program may have no
+        # GOT at all (nothing reached through it), and these stand in its
+        # place.
         dump(sections "${READELF}" -SW "${EXE}")
-        string(REGEX MATCHALL " \\.got(\\.plt)? +PROGBITS +[0-9a-f]+ [0-9a-f]+ [0-9a-f]+" gots "${sections}")
-        foreach(got IN LISTS gots)
-            string(REGEX MATCH "(\\.got[.a-z]*) +PROGBITS +([0-9a-f]+) [0-9a-f]+ ([0-9a-f]+)" _ "${got}")
-            math(EXPR got_end "0x${CMAKE_MATCH_2} + 0x${CMAKE_MATCH_3}")
-            if(got_end GREATER relro_end)
-                list(APPEND faults "${CMAKE_MATCH_1} stays writable")
+        set(relocated "\\.got|\\.got\\.plt|\\.init_array|\\.fini_array|\\.data\\.rel\\.ro|\\.dynamic")
+        string(REGEX MATCHALL " (${relocated}) +[A-Z_]+ +[0-9a-f]+ [0-9a-f]+ [0-9a-f]+" covered "${sections}")
+        set(names "")
+        foreach(section IN LISTS covered)
+            string(REGEX MATCH "(${relocated}) +[A-Z_]+ +([0-9a-f]+) [0-9a-f]+ ([0-9a-f]+)" _ "${section}")
+            set(name "${CMAKE_MATCH_1}")
+            list(APPEND names "${name}")
+            math(EXPR start "0x${CMAKE_MATCH_2}")
+            math(EXPR end "0x${CMAKE_MATCH_2} + 0x${CMAKE_MATCH_3}")
+            if(start LESS relro_start OR end GREATER relro_end)
+                list(APPEND faults "${name} stays writable")
             endif()
         endforeach()
+        if(names STREQUAL "")
+            list(APPEND faults "no section of relocated addresses for RELRO to cover, not even a .got")
+        elseif(NOT ".got" IN_LIST names)
+            list(JOIN names ", " names)
+            message(STATUS "${EXE} has no .got: RELRO is checked to cover ${names}, in its place")
+        endif()
     endif()
 
     dump(symbols "${READELF}" -hsnW "${OBJECT}")
@@ -109,6 +132,68 @@ elseif(headers MATCHES "file format elf")
         elseif(symbols MATCHES "Machine: +AArch64" AND NOT symbols MATCHES "AArch64 feature: BTI, PAC")
             list(APPEND faults "no BTI and PAC marks in ${OBJECT}")
         endif()
+    endif()
+    # Each flag: its name, what it and the flags that would undo it look
+    # like, and what the last of those must be.
+    set(flags
+        -fstack-protector-strong "^-f(no-)?stack-protector" "^-fstack-protector-(strong|all)$"
+        -fstack-clash-protection "^-f(no-)?stack-clash-protection$" "^-fstack-clash-protection$"
+        -D_FORTIFY_SOURCE=2 "^-[DU]_FORTIFY_SOURCE(=|$)" "^-D_FORTIFY_SOURCE=[23]$"
+        -D_GLIBCXX_ASSERTIONS "^-[DU]_GLIBCXX_ASSERTIONS(=|$)" "^-D_GLIBCXX_ASSERTIONS(=1)?$"
+        -Wformat "^-W(no-)?format(=[0-9])?$" "^-Wformat(=[12])?$"
+        -Werror=format-security "^-W(no-)?(error=)?format-security$" "^-Werror=format-security$")
+    if(elf_header MATCHES "Machine: +(Advanced Micro Devices X86-64|Intel 80386)")
+        list(APPEND flags -fcf-protection "^-f(no-)?cf-protection(=|$)" "^-fcf-protection(=full)?$")
+    elseif(elf_header MATCHES "Machine: +AArch64")
+        list(APPEND flags -mbranch-protection=standard "^-mbranch-protection=" "^-mbranch-protection=standard$")
+    endif()
+    if(COMMANDS)
+        file(READ "${COMMANDS}" commands)
+        string(JSON entries LENGTH "${commands}")
+        set(compiled "")
+        math(EXPR last "${entries} - 1")
+        foreach(i RANGE ${last})
+            string(JSON directory GET "${commands}" ${i} directory)
+            string(JSON command GET "${commands}" ${i} command)
+            separate_arguments(words UNIX_COMMAND "${command}")
+            list(FIND words -o at)
+            math(EXPR at "${at} + 1")
+            list(GET words ${at} output)
+            cmake_path(ABSOLUTE_PATH output BASE_DIRECTORY "${directory}" NORMALIZE)
+            if(NOT output IN_LIST OBJECTS)
+                continue()
+            endif()
+            list(APPEND compiled "${output}")
+            list(LENGTH flags n)
+            foreach(f RANGE 0 ${n} 3)
+                if(f EQUAL n)
+                    break()
+                endif()
+                math(EXPR f1 "${f} + 1")
+                math(EXPR f2 "${f} + 2")
+                list(GET flags ${f} flag)
+                list(GET flags ${f1} family)
+                list(GET flags ${f2} good)
+                set(given "")
+                foreach(word IN LISTS words)
+                    if(word MATCHES "${family}")
+                        set(given "${word}")
+                    endif()
+                endforeach()
+                if(given STREQUAL "")
+                    list(APPEND faults "no ${flag} in the compile command of ${output}")
+                elseif(NOT given MATCHES "${good}")
+                    list(APPEND faults "${flag} undone by ${given} in the compile command of ${output}")
+                endif()
+            endforeach()
+        endforeach()
+        foreach(object IN LISTS OBJECTS)
+            if(object MATCHES "\\.cpp\\.(o|obj)$" AND NOT object IN_LIST compiled)
+                list(APPEND faults "no compile command for ${object} in ${COMMANDS}")
+            endif()
+        endforeach()
+    else()
+        message(STATUS "no compile commands given (COMMANDS): the flags that leave no mark in the code are not checked")
     endif()
     if(LIKE)
         dump(like_notes "${READELF}" -nW "${LIKE}")
