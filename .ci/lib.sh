@@ -192,11 +192,15 @@ checked_ctest() {
     tests_checked "$junit"
 }
 # A preset's workflow, unless --built says that it has run in this tree;
-# and the tests that it did not run.
+# and the tests that it did not run.  With --built, a build folder where
+# only packages were made (repack) holds no results to read.
 run_workflow() { # preset
     if [[ -z $built ]]; then
         rm -f "build/$1/$results"
         cmake --workflow --preset "$1"
+    elif [[ ! -e build/$1/$results ]]; then
+        echo "build/$1 holds no results of a test run to read back: its packages alone were made there"
+        return
     fi
     tests_checked "build/$1/$results"
 }
