@@ -20,7 +20,7 @@ trap 'exit 143' TERM
 # what | the file changed | how (sed) | the workflow | what it must say, each part after a ';'
 faults=$(
     cat <<'TABLE'
-the strace probe's slip | test/process.sh | s#strace -o /dev/null true#strace -0 /dev/null true# | dev | not checked: process.line_writes: skipped: strace cannot trace here;not checked: process.short_write: skipped: strace cannot trace here
+the strace probe's slip | test/process.sh | s#strace -o /dev/null true#strace -0 /dev/null true# | dev | not checked: process.line_writes: skipped: strace cannot run a program here;not checked: process.short_write: skipped: strace cannot run a program here
 the sanitizers' variable misnamed | CMakePresets.json | s/\$env{SANITIZERS}/$env{SANITIZER}/g | sanitize | was not built with AddressSanitizer;was not built with UndefinedBehaviorSanitizer
 hardening flags that change no code dropped | CMakePresets.json | s/ -fstack-clash-protection -D_FORTIFY_SOURCE=2// | release | no -fstack-clash-protection in the compile command;no -D_FORTIFY_SOURCE=2 in the compile command
 TABLE

@@ -53,7 +53,7 @@ skip() {
 need_strace() {
     command -v strace >/dev/null || skip "no strace: install strace"
     strace -o /dev/null true 2>"$tmp/strace" ||
-        skip "strace cannot trace here, which it needs ptrace for: $(head -n 1 "$tmp/strace")"
+        skip "strace cannot run a program here (it traces with ptrace): $(head -n 1 "$tmp/strace")"
 }
 
 # expect WHAT [STDOUT]: checks $status, $tmp/err and, if given, $tmp/out;
