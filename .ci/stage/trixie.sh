@@ -71,9 +71,8 @@ set -eu
 echo 'APT::Get::Assume-Yes "true";' >/etc/apt/apt.conf.d/90ci
 cd /root/tiered
 $(install_lines 13 README.md BUILDING.md | cut -f 1)
-for preset in dev windows-ucrt; do
-    cmake --workflow --preset \$preset
-done
+# As the stages run a workflow: a test that did not run fails, in CI.
+CI=${CI-} bash -c '. .ci/lib.sh && run_workflow dev && run_workflow windows-ucrt' trixie
 echo 'Debian 13: BUILDING.md works as written'
 SCRIPT
 mount -t proc proc "$root/proc"
