@@ -61,6 +61,16 @@ mark_as_advanced(TIERED_PRESET TIERED_BUILD_DEPENDS)
 # The packages name the libraries whose code the program holds as the
 # link map shows them, not as a list of names guesses them.
 target_link_options(tiered PRIVATE "LINKER:-Map=${PROJECT_BINARY_DIR}/tiered.map")
+# What each link made, from what: the program's checksum and those of
+# tiered's sources as they were, which check.sh compares with the program
+# and the sources as they are.  A build folder copied or restored from a
+# cache gives every file a new time, which would pass an old program as
+# new.
+add_custom_command(TARGET tiered POST_BUILD
+    COMMAND sh -c "cd \"$0\" && sha256sum \"$1\" src/* >\"$2.new\" && mv \"$2.new\" \"$2\""
+            "${PROJECT_SOURCE_DIR}" "$<TARGET_FILE:tiered>" "${PROJECT_BINARY_DIR}/tiered.built"
+    VERBATIM
+)
 
 set(ninja "")
 if(CMAKE_GENERATOR MATCHES "Ninja")

@@ -10,6 +10,17 @@
 #
 #   - each package holds the program, stripped, its documents, the
 #     notices and each licence text that they name, and nothing else;
+#     each file as the build installs it (the man page compressed): the
+#     program is the one that this build linked from the sources as they
+#     are, known by its checksum, never by its time;
+#   - each notice is whole: a copyright file as its package has it, one
+#     of packaging/notices/ as the tree has it, a licence text as
+#     /usr/share/common-licenses has it, the headers' notices as their
+#     headers give them; and nothing else is among them;
+#   - the .deb's control file is, whole, what dpkg-gencontrol makes from
+#     packaging/deb/control for this build; its md5sums are those of its
+#     files, its changelog is this version's, and its copyright file
+#     holds the licence and the Linux archive's notices;
 #   - every archive reads to its end, and every file and folder in it has
 #     the sources' time, owner root and its mode: 755 for the program
 #     and folders, 644 for the rest (in the source release, either);
@@ -29,8 +40,10 @@
 set -eu
 export LC_ALL=C TZ=UTC0
 me=check.sh
+here=$(cd "$(dirname "$0")" && pwd -P)
+src=$(dirname "$here")
 # shellcheck source=lib.sh
-. "$(dirname "$0")/lib.sh"
+. "$here/lib.sh"
 
 build='' out='' record='' headers='' arch=''
 options "build out record headers arch" "$@"
@@ -44,6 +57,13 @@ fail() {
 }
 epoch=$(record_field "$record" Source-Date | sed -n 's/^\([0-9]*\) .*/\1/p')
 [ -n "$epoch" ] || die "$record has no Source-Date"
+# What the build was configured with, from its cache.
+setting() { # NAME
+    sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"
+}
+[ -f "$build/CMakeCache.txt" ] || die "no CMakeCache.txt in $build"
+version=$(setting CMAKE_PROJECT_VERSION)
+[ "$(record_field "$record" Version)" = "$version" ] || fail "the record's Version is not $version"
 
 # The record's checksums, and nothing made that it leaves out.
 record_files "$record" >"$work/sums"
@@ -112,35 +132,6 @@ for archive in "$out"/*.tar.gz "$out"/*.deb "$out"/*.zip; do
     done <"$work/listing"
 done
 
-# Each package: the program, stripped, its documents and the notices, and
-# nothing else; beside the notices, each licence text that their
-# copyright files name (the .deb's are in /usr/share/common-licenses).
-docs='share/doc/tiered/LICENSE share/doc/tiered/NOTICE share/doc/tiered/README.md'
-for archive in "$out"/*.tar.gz "$out"/*.zip "$out"/*.deb; do
-    case $archive in "$out/$source_release" | *'*'*) continue ;; esac
-    rm -rf "$work/held" && mkdir "$work/held"
-    unpack "$archive" "$work/held"
-    case $archive in
-    *.deb) top=$work/held program=usr/bin/tiered
-        want='usr/bin/tiered usr/share/doc/tiered/README.md usr/share/doc/tiered/changelog.gz
-            usr/share/doc/tiered/copyright usr/share/man/man1/tiered.1.gz' ;;
-    *.zip) top=$(echo "$work"/held/*) program=bin/tiered.exe want="bin/tiered.exe $docs" ;;
-    *) top=$(echo "$work"/held/*) program=bin/tiered want="bin/tiered $docs share/man/man1/tiered.1.gz" ;;
-    esac
-    [ ! -f "$top/usr/share/lintian/overrides/tiered" ] || want="$want usr/share/lintian/overrides/tiered"
-    held=$(cd "$top" && find . -type f ! -path './share/doc/tiered/third-party/*' | sed 's|^\./||' | sort)
-    # shellcheck disable=SC2086 # the words of the list
-    [ "$held" = "$(printf '%s\n' $want | sort)" ] || fail "${archive##*/} holds: $(echo "$held" | paste -s -d ' ' -)"
-    objdump -t "$top/$program" 2>&1 | grep -q 'no symbols' || fail "${archive##*/}: $program is not stripped"
-    [ -d "$top/share/doc/tiered/third-party" ] || continue
-    for copyright in "$top"/share/doc/tiered/third-party/*.copyright; do
-        grep -o '/usr/share/common-licenses/[A-Za-z0-9.+-]*[A-Za-z0-9+]' "$copyright" | sort -u | while read -r text; do
-            [ -s "$top/share/doc/tiered/third-party/common-licenses/${text##*/}" ] ||
-                fail "${archive##*/}: ${copyright##*/} names ${text##*/}, which the package lacks"
-        done
-    done
-done
-
 # The link map's LOAD lines list every file and library that the link
 # loaded: their packages, each found by its own dpkg-query, and those
 # packages' sources.
@@ -148,12 +139,164 @@ sed -n 's/^LOAD \(\/.*\)$/\1/p' "$build/tiered.map" >"$work/loaded"
 owners "which the link loaded" <"$work/loaded" >"$work/loaded-packages" || fail "the link loaded a file of no package"
 while read -r package; do sources_of "$package"; done <"$work/loaded-packages" |
     sort -u | paste -s -d, - | sed 's/,/, /g' >"$work/built-using"
-want=$(cat "$work/built-using")
-[ "$(record_field "$record" Built-Using)" = "$want" ] || fail "the record's Built-Using is not: $want"
+built_using=$(cat "$work/built-using")
+[ "$(record_field "$record" Built-Using)" = "$built_using" ] || fail "the record's Built-Using is not: $built_using"
+# Each package's copyright file, named after the folder it is really in.
+while read -r package; do
+    copyright=$(realpath "/usr/share/doc/${package%%:*}/copyright")
+    echo "$(basename "$(dirname "$copyright")").copyright $copyright"
+done <"$work/loaded-packages" >"$work/copyrights"
+
+
+# The program is the one that the build linked last, and from tiered's
+# sources as they are now: by their checksums, which the link wrote.
+program=$build/tiered
+[ -f "$program" ] || program=$program.exe
+if [ ! -f "$build/tiered.built" ]; then
+    fail "$build/tiered.built is missing, which the link writes: build tiered again"
+elif ! (cd "$src" && sha256sum -c --quiet "$build/tiered.built") >"$work/built" 2>&1; then
+    fail "$program is not the program that this build linked from the sources as they are:" \
+        "$(grep -v '^sha256sum:' "$work/built" | paste -s -d ' ' -): build tiered again"
+fi
+# What the build installs, stripped, as the packages' files are made from.
+installed=$work/installed
+for component in runtime licence; do
+    "$(setting CMAKE_COMMAND)" --install "$build" --prefix "$installed" --component $component --strip >/dev/null
+done
+# The headers' notices, as those that grant permission to copy give them.
+tr '\n' '\0' <"$headers" | xargs -0 -r grep -l 'Permission to use, copy, modify' >"$work/noticed" || true
+[ ! -s "$work/noticed" ] || header_notices "$work/noticed" >"$work/headers.notices"
+maintainer=$(setting TIERED_MAINTAINER)
+[ -n "$maintainer" ] || maintainer=$unset_maintainer
+static=$(setting TIERED_STATIC)
+
+# Each package: the program, stripped, its documents and the notices, and
+# nothing else; beside the notices, each licence text that their
+# copyright files name (the .deb's are in /usr/share/common-licenses).
+# Every file as the build installs it, and every notice whole.
+docs='share/doc/tiered/LICENSE share/doc/tiered/NOTICE share/doc/tiered/README.md'
+for archive in "$out"/*.tar.gz "$out"/*.zip "$out"/*.deb; do
+    case $archive in "$out/$source_release" | *'*'*) continue ;; esac
+    pack=${archive##*/}
+    rm -rf "$work/held" && mkdir "$work/held"
+    unpack "$archive" "$work/held"
+    case $archive in
+    *.deb) top=$work/held/usr program=bin/tiered
+        want='bin/tiered share/doc/tiered/README.md share/doc/tiered/changelog.gz
+            share/doc/tiered/copyright share/man/man1/tiered.1.gz'
+        case $static in ON | on | TRUE | true | YES | yes | 1) want="$want share/lintian/overrides/tiered" ;; esac ;;
+    *.zip) top=$(echo "$work"/held/*) program=bin/tiered.exe want="bin/tiered.exe $docs" ;;
+    *) top=$(echo "$work"/held/*) program=bin/tiered want="bin/tiered $docs share/man/man1/tiered.1.gz" ;;
+    esac
+    # An archive's one folder is named as it is, of this version.
+    folder=${pack%.tar.gz} && folder=${folder%.zip}
+    case $pack in
+    *.deb) ;;
+    "tiered-$version-"*)
+        [ "$(cd "$work/held" && echo *)" = "$folder" ] ||
+            fail "$pack holds $(cd "$work/held" && echo *), not the one folder $folder"
+        ;;
+    *) fail "$pack is not named for version $version" ;;
+    esac
+    held=$(cd "$work/held" && find . -type f ! -path '*/share/doc/tiered/third-party/*' | sed "s|^\./${top#"$work"/held/}/||" | sort)
+    # shellcheck disable=SC2086 # the words of the list
+    [ "$held" = "$(printf '%s\n' $want | sort)" ] || fail "$pack holds: $(echo "$held" | paste -s -d ' ' -)"
+    objdump -t "$top/$program" 2>&1 | grep -q 'no symbols' || fail "$pack: $program is not stripped"
+    # Each file as installed; the man page compressed.
+    (cd "$installed" && find . -type f | sed 's|^\./||') | while IFS= read -r file; do
+        case $pack:$file in *.deb:share/doc/tiered/LICENSE) continue ;; esac
+        case $file in
+        *.1) gzip -dc "$top/$file.gz" 2>/dev/null | cmp -s - "$installed/$file" ;;
+        *) cmp -s "$top/$file" "$installed/$file" ;;
+        esac || fail "$pack: $file is not the build's $file"
+    done
+    case $archive in *.deb) continue ;; esac
+    notices=$top/share/doc/tiered/third-party
+    [ -d "$notices" ] || continue
+    for copyright in "$notices"/*.copyright; do
+        grep -o '/usr/share/common-licenses/[A-Za-z0-9.+-]*[A-Za-z0-9+]' "$copyright" | sort -u | while read -r text; do
+            [ -s "$notices/common-licenses/${text##*/}" ] ||
+                fail "$pack: ${copyright##*/} names ${text##*/}, which the package lacks"
+        done
+    done
+    # Every notice whole, as its source has it, and none that is not asked for.
+    (cd "$notices" && find . -type f | sed 's|^\./||' | sort) | while IFS= read -r notice; do
+        case $notice in
+        common-licenses/*)
+            whole=/usr/share/common-licenses/${notice#*/}
+            grep -qF "$whole" "$notices"/*.copyright || whole=''
+            ;;
+        *.copyright) whole=$(sed -n "s|^$notice ||p" "$work/copyrights" | head -n 1) ;;
+        headers.notices) whole=$work/headers.notices ;;
+        */*) whole='' ;;
+        *) whole=$src/packaging/notices/$notice ;;
+        esac
+        if [ -z "$whole" ] || [ ! -f "$whole" ]; then
+            fail "$pack: third-party/$notice is no notice that this build asks for"
+        elif ! cmp -s "$notices/$notice" "$whole"; then
+            fail "$pack: third-party/$notice is not whole, as $whole has it:" \
+                "$(diff "$whole" "$notices/$notice" | grep '^[<>]' | head -n 3 | paste -s -d ' ' -)"
+        fi
+    done
+    # The .deb's copyright file: the licence and these notices.
+    case $pack in *-Linux*.tar.gz) deb_copyright "$src/LICENSE" "$top/share/doc/tiered" >"$work/copyright" ;; esac
+done
+
+# The .deb: its name, its control file whole as dpkg-gencontrol makes it
+# for this build from the package's own files, its md5sums, changelog and
+# copyright file.
 for deb in "$out"/*.deb; do
     [ -f "$deb" ] || continue
-    dpkg-deb -f "$deb" Depends | grep -q . && continue # a dynamic one names what it needs instead
-    [ "$(dpkg-deb -f "$deb" Built-Using)" = "$want" ] || fail "${deb##*/}'s Built-Using is not: $want"
+    pack=${deb##*/}
+    deb_arch=$(record_field "$record" Architecture)
+    [ "$pack" = "tiered_${version}_$deb_arch.deb" ] || fail "$pack is not named tiered_${version}_$deb_arch.deb"
+    rm -rf "$work/deb" && mkdir -p "$work/deb/debian"
+    root=$work/deb/debian/tiered
+    dpkg-deb -R "$deb" "$root"
+    # dpkg-gencontrol counts the control folder, empty as it is then.
+    mv "$root/DEBIAN" "$work/deb/DEBIAN" && mkdir "$root/DEBIAN"
+    [ "$(cd "$work/deb/DEBIAN" && echo *)" = "control md5sums" ] ||
+        fail "$pack's control files are not control and md5sums: $(cd "$work/deb/DEBIAN" && echo *)"
+    (cd "$root" && find usr -type f | sort | tr '\n' '\0' | xargs -0 md5sum) >"$work/md5sums"
+    cmp -s "$work/md5sums" "$work/deb/DEBIAN/md5sums" ||
+        fail "$pack's DEBIAN/md5sums is not that of its files:" \
+            "$(diff "$work/md5sums" "$work/deb/DEBIAN/md5sums" | grep '^[<>]' | head -n 3 | paste -s -d ' ' -)"
+    cp "$src/packaging/deb/control" "$work/deb/debian/control"
+    printf 'tiered (%s) unstable; urgency=medium\n\n  * Read back.\n\n -- %s  %s\n' "$version" "$maintainer" \
+        "$(date -u -d "@$epoch" -R)" >"$work/deb/debian/changelog"
+    depends='' deb_built_using=$built_using
+    case $static in
+    ON | on | TRUE | true | YES | yes | 1) ;;
+    *)
+        deb_built_using=''
+        depends=$(cd "$work/deb" && dpkg-shlibdeps -O debian/tiered/usr/bin/tiered 2>/dev/null | sed -n 's/^shlibs:Depends=//p')
+        ;;
+    esac
+    if (cd "$work/deb" && dpkg-gencontrol -ptiered -Pdebian/tiered -f"$work/deb/files" -T"$work/deb/substvars" \
+        -O"$work/control" -DArchitecture="$deb_arch" -V"tiered:Maintainer=$maintainer" \
+        -V"tiered:Description=$(setting CMAKE_PROJECT_DESCRIPTION)" -V"tiered:Built-Using=$deb_built_using" \
+        -V"shlibs:Depends=$depends") 2>"$work/gencontrol"; then
+        cmp -s "$work/control" "$work/deb/DEBIAN/control" ||
+            fail "$pack's control file is not what dpkg-gencontrol makes for this build:" \
+                "$(diff "$work/control" "$work/deb/DEBIAN/control" | grep '^[<>]' | head -n 4 | paste -s -d ' ' -)"
+    else
+        fail "dpkg-gencontrol could not make the control file of $pack again: $(cat "$work/gencontrol")"
+    fi
+    gzip -dc "$root/usr/share/doc/tiered/changelog.gz" >"$work/changelog" 2>/dev/null || : >"$work/changelog"
+    changelog() { dpkg-parsechangelog -l"$work/changelog" -S"$1" 2>/dev/null; }
+    if [ "$(changelog Version)" != "$version" ] || [ "$(changelog Maintainer)" != "$maintainer" ] ||
+        [ "$(changelog Timestamp)" != "$epoch" ]; then
+        fail "$pack's changelog is not this version's, by $maintainer, of the sources' time"
+    fi
+    if [ -f "$root/usr/share/lintian/overrides/tiered" ]; then
+        cmp -s "$root/usr/share/lintian/overrides/tiered" "$src/packaging/deb/lintian-overrides" ||
+            fail "$pack's lintian overrides are not packaging/deb/lintian-overrides"
+    fi
+    if [ ! -f "$work/copyright" ]; then
+        fail "$pack has no Linux archive beside it whose notices its copyright file would hold"
+    elif ! cmp -s "$root/usr/share/doc/tiered/copyright" "$work/copyright"; then
+        fail "$pack's copyright file is not the licence and the Linux archive's notices"
+    fi
 done
 
 # The copyright lines of the headers that grant permission to copy, but

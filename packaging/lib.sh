@@ -83,6 +83,65 @@ debian_sources() {
             }'
 }
 
+# header_notices LIST: headers.notices, the permission notices of the
+# headers that LIST names, one path a line, each of which grants
+# "Permission to use, copy, modify": each copyright that such a paragraph
+# follows, through the end of that paragraph, once, after the headers that
+# carry it.
+header_notices() {
+    echo "The library headers below, from which tiered's code was compiled, carry"
+    echo "permission notices that ask to appear in copies and in supporting"
+    echo "documentation; each notice follows the headers that carry it.  Where"
+    echo "the C++ library is linked in, they are all of its headers that carry"
+    echo "one: its archive does not say which headers its code was compiled from."
+    echo
+    awk '
+        function text(line) {
+            sub(/^[ \t]*(\/\/|\/\*+|\*+\/?)?[ \t]?/, "", line)
+            sub(/[ \t]*(\*\/)?[ \t]*$/, "", line)
+            return line
+        }
+        {
+            header = $0
+            open = 0
+            while ((getline line <header) > 0) {
+                line = text(line)
+                if (line ~ /Copyright/) { block = ""; open = 1; permission = 0 }
+                if (!open) continue
+                block = block (line == "" ? "" : "   " line) "\n"
+                if (line ~ /Permission to use, copy, modify/) permission = 1
+                if (permission && line ~ /warranty\.$/) {
+                    if (!(block in carriers)) order[++n] = block
+                    carriers[block] = carriers[block] "  " header "\n"
+                    open = 0
+                }
+            }
+            close(header)
+        }
+        END { for (i = 1; i <= n; i++) printf "%s\n%s\n", carriers[order[i]], order[i] }
+    ' "$1"
+}
+
+# The .deb's maintainer where TIERED_MAINTAINER is not set.
+# shellcheck disable=SC2034 # for the scripts that source this
+unset_maintainer='TIERED_MAINTAINER unset <unset@example.org>'
+
+# deb_copyright LICENSE DOCDIR: the .deb's copyright file, of tiered's
+# licence and the notices that DOCDIR holds, NOTICE and third-party/.
+deb_copyright() {
+    cat "$1"
+    echo
+    cat "$2/NOTICE"
+    echo
+    echo "In this package the licence texts that the notices name are those of"
+    echo "/usr/share/common-licenses."
+    for notice in "$2"/third-party/*; do
+        [ -f "$notice" ] || continue
+        printf '\n---- third-party/%s\n\n' "${notice##*/}"
+        cat "$notice"
+    done
+}
+
 # record_field RECORD NAME: the value of a one-line field of a build record.
 record_field() {
     sed -n "s/^$2: //p" "$1"

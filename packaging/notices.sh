@@ -77,39 +77,7 @@ done
 # that paragraph, once, after the headers that carry it.
 tr '\n' '\0' <"$headers" | xargs -0 grep -l 'Permission to use, copy, modify' >"$facts/noticed" || true
 if [ -s "$facts/noticed" ]; then
-    {
-        echo "The library headers below, from which tiered's code was compiled, carry"
-        echo "permission notices that ask to appear in copies and in supporting"
-        echo "documentation; each notice follows the headers that carry it.  Where"
-        echo "the C++ library is linked in, they are all of its headers that carry"
-        echo "one: its archive does not say which headers its code was compiled from."
-        echo
-        awk '
-            function text(line) {
-                sub(/^[ \t]*(\/\/|\/\*+|\*+\/?)?[ \t]?/, "", line)
-                sub(/[ \t]*(\*\/)?[ \t]*$/, "", line)
-                return line
-            }
-            {
-                header = $0
-                open = 0
-                while ((getline line <header) > 0) {
-                    line = text(line)
-                    if (line ~ /Copyright/) { block = ""; open = 1; permission = 0 }
-                    if (!open) continue
-                    block = block (line == "" ? "" : "   " line) "\n"
-                    if (line ~ /Permission to use, copy, modify/) permission = 1
-                    if (permission && line ~ /warranty\.$/) {
-                        if (!(block in carriers)) order[++n] = block
-                        carriers[block] = carriers[block] "  " header "\n"
-                        open = 0
-                    }
-                }
-                close(header)
-            }
-            END { for (i = 1; i <= n; i++) printf "%s\n%s\n", carriers[order[i]], order[i] }
-        ' "$facts/noticed"
-    } >"$third/headers.notices"
+    header_notices "$facts/noticed" >"$third/headers.notices"
     cat "$facts/noticed" >>"$facts/copied"
 fi
 

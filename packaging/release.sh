@@ -232,21 +232,9 @@ if [ -n "$deb" ]; then
     root=$stage/debian/tiered
     stage_install "$root/usr" runtime
     docdir=$(dirname "$(find "$root" -name README.md)")
-    {
-        cat "$src/LICENSE"
-        echo
-        cat "$stage/notices/NOTICE"
-        echo
-        echo "In this package the licence texts that the notices name are those of"
-        echo "/usr/share/common-licenses."
-        for notice in "$stage"/notices/third-party/*; do
-            [ -f "$notice" ] || continue
-            printf '\n---- third-party/%s\n\n' "${notice##*/}"
-            cat "$notice"
-        done
-    } >"$docdir/copyright"
+    deb_copyright "$src/LICENSE" "$stage/notices" >"$docdir/copyright"
     if [ -z "$maintainer" ]; then
-        maintainer='TIERED_MAINTAINER unset <unset@example.org>'
+        maintainer=$unset_maintainer
         echo "$me: warning: TIERED_MAINTAINER is not set: the .deb says so, as" \
             "'$maintainer', where whoever publishes it should be named." >&2
     fi

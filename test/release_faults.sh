@@ -28,7 +28,10 @@ fail() {
 }
 
 record=$(echo "$build"/tiered-*.buildinfo)
-[ -f "$record" ] || { echo "release_faults: no record in $build: make its packages first" >&2; exit 1; }
+if [ ! -f "$record" ] || [ ! -f "$build/stage/facts/notice-headers" ]; then
+    echo "release_faults: no record or no stage in $build: make its packages first" >&2
+    exit 1
+fi
 arch=$(record_field "$record" Architecture)
 deb=$(echo "$build"/tiered_*.deb)
 
@@ -60,8 +63,8 @@ in_record() { # sed script: changes the record
     sed -i "$1" "${record##*/}"
 }
 # shellcheck disable=SC2317
-repack_deb() { # sed script: changes the .deb's control file
-    dpkg-deb -R "${deb##*/}" root && sed -i "$1" root/DEBIAN/control &&
+repack_deb() { # sed script [file]: changes the .deb's control file, or another of its files
+    dpkg-deb -R "${deb##*/}" root && sed -i "$1" "root/${2:-DEBIAN/control}" &&
         dpkg-deb --root-owner-group -Zxz --build root "${deb##*/}" >/dev/null && rm -rf root
 }
 # shellcheck disable=SC2317
@@ -77,7 +80,7 @@ in_archive() { # shell command: changes the Linux archive, run where it is unpac
 }
 planted "Built-Using naming one source" "the record's Built-Using is not" \
     in_record 's/^Built-Using: \([^,]*\),.*/Built-Using: \1/'
-planted "a .deb whose Built-Using names one source" "${deb##*/}'s Built-Using is not" \
+planted "a .deb whose Built-Using names one source" "for this build: < Built-Using: " \
     repack_deb 's/^Built-Using: \([^,]*\),.*/Built-Using: \1/'
 planted "the record without the package of some headers" "whose headers tiered was built from" \
     in_record '/^ linux-libc-dev/d'
@@ -98,6 +101,28 @@ planted "notices without the C++ library's headers' notices" "notices lack 'Copy
 planted "a program that its archive cannot run" "bin/tiered has mode -rw-r--r--, not -rwxr-xr-x" \
     in_archive 'chmod 644 */bin/tiered'
 planted "an SBOM whose file checksums are wrong" "does not list tiered-" in_sboms
+planted "a .deb whose control says another version" "> Version: 0.0.1" \
+    repack_deb 's/^Version: .*/Version: 0.0.1/'
+wrong_arch=arm64
+[ "$arch" != arm64 ] || wrong_arch=amd64
+planted "a .deb whose control says another architecture" "> Architecture: $wrong_arch" \
+    repack_deb "s/^Architecture: .*/Architecture: $wrong_arch/"
+planted "a .deb with a wrong line in its md5sums" "DEBIAN/md5sums is not that of its files" \
+    repack_deb '1s/^[0-9a-f]\{8\}/00000000/' DEBIAN/md5sums
+planted "a .deb whose copyright file lacks a line" "copyright file is not the licence and the Linux archive's notices" \
+    repack_deb '/^   THIS SOFTWARE IS PROVIDED BY THE REGENTS/d' usr/share/doc/tiered/copyright
+planted "a stray file among the notices" "third-party/stray is no notice that this build asks for" \
+    in_archive 'for d in */share/doc/tiered/third-party; do touch "$d/stray"; done'
+planted "the University of California's notice without its disclaimer" "third-party/glibc-libio is not whole" \
+    in_archive 'sed -i "/THIS SOFTWARE IS PROVIDED/,\$d" */share/doc/tiered/third-party/glibc-libio'
+planted "the headers' notices without a disclaimer" "third-party/headers.notices is not whole" \
+    in_archive 'sed -i "0,/without express or implied warranty\./{//d}" */share/doc/tiered/third-party/headers.notices'
+planted "a licence text cut short" "third-party/common-licenses/GPL-3 is not whole" \
+    in_archive 'sed -i "\$d" */share/doc/tiered/third-party/common-licenses/GPL-3'
+planted "an empty man page" "share/man/man1/tiered.1 is not the build's" \
+    in_archive ': | gzip -9 -n >"$(echo */share/man/man1/tiered.1.gz)"'
+planted "a program that is not the build's" "bin/tiered is not the build's bin/tiered" \
+    in_archive 'cp /bin/true */bin/tiered'
 wait
 
 # Faults in the tree, each in a copy of it: packing must stop, saying so.
@@ -128,6 +153,27 @@ if pack_tree; then
 elif ! grep -q 'tiered is older than .*tier_rule.cpp' "$work/tree.log"; then
     fail "packing a program older than its sources failed without saying so: $(tail -n 5 "$work/tree.log")"
 fi
+# A program known by its checksum, not its time: an old one, whose
+# factor for the lowest tier was 1.9, copied in with a new time; and a
+# build folder of that old one copied or restored from a cache, where
+# every file has a new time and the sources have changed since.
+for old_program in copied restored; do
+    sed -i 's/x \* 1\.8/x * 1.9/' "$tree/src/tier_rule.cpp"
+    cmake --build "$tree_build" --target tiered >"$work/tree.log" 2>&1 || fail "the copy of the tree does not build"
+    cp "$tree_build/tiered" "$work/old-tiered"
+    [ "$(echo 5 | "$work/old-tiered")" = 9.50 ] || fail "an old program ($old_program): could not be planted"
+    sed -i 's/x \* 1\.9/x * 1.8/' "$tree/src/tier_rule.cpp"
+    if [ $old_program = copied ]; then
+        cmake --build "$tree_build" --target tiered >"$work/tree.log" 2>&1 || fail "the copy of the tree does not build"
+        cp "$work/old-tiered" "$tree_build/tiered"
+    fi
+    find "$tree_build" -exec touch {} +
+    if pack_tree; then
+        fail "packing an old program with a new time ($old_program) went on"
+    elif ! grep -q "tiered is not the program that this build linked from the sources as they are" "$work/tree.log"; then
+        fail "packing an old program with a new time ($old_program) failed without saying so: $(tail -n 5 "$work/tree.log")"
+    fi
+done
 
 # A tar that fails part-way, as on a full disk: packing stops, and the
 # last release stays in place as it was.
