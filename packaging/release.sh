@@ -22,10 +22,12 @@
 # of the builder in it.  packaging/README.md says what each holds.
 #
 # Everything is made in the stage folder and checked (check.sh) before it
-# takes the place of the last release, of whatever version: a step that
-# fails, or an interrupt, leaves that one in place, and no package under
-# its final name that is not whole.  One packaging run at a time: a second
-# in the same build folder waits for the first to end.
+# takes the place of the last release, of whatever version, in one step
+# (9.): a step that fails, or an interrupt, leaves that one in place, and
+# no package under its final name that is not whole.  One packaging run
+# at a time: a second in the same build folder waits for the first to
+# end.  The build before it is Ninja's or Make's, which take no lock: two
+# builds of one folder at once are not safe, packaging runs or not.
 
 set -eu
 export LC_ALL=C TZ=UTC0
@@ -82,6 +84,11 @@ out=$stage/out
 facts=$stage/facts
 rm -rf "$stage"
 mkdir -p "$out" "$facts"
+# A release's folder that no link names is one that a killed run left.
+in_place=$(readlink "$build/release" 2>/dev/null) || in_place=''
+for folder in "$build"/release.??????; do
+    [ ! -d "$folder" ] || [ "${folder##*/}" = "$in_place" ] || rm -rf "$folder"
+done
 trap 'rm -rf "$stage"; exit 129' HUP
 trap 'rm -rf "$stage"; exit 130' INT
 trap 'rm -rf "$stage"; exit 143' TERM
@@ -322,12 +329,35 @@ sh "$here/check.sh" --build="$build" --out="$out" --record="$out/$name.buildinfo
 for file in $source_release $packs $sbom_packs "$name.buildinfo"; do
     (cd "$out" && sha256sum "$file" >"$file.sha256")
 done
+# In one step, which an interrupt either meets done or not done: the
+# release's files are in a folder of their own, release.XXXXXX, which the
+# link release names; renaming a new link over it (rename(2)) puts this
+# release in place of the last.  The build folder's names of the files,
+# which the documents and scripts use, are links through release: the
+# same names switch with it.  Only a new name waits for its link, a
+# file's before its checksum's, and a name that this release lacks goes
+# once it dangles.
+last=$(readlink "$build/release" 2>/dev/null) || last=''
+made=$(mktemp -d "$build/release.XXXXXX")
+mv -T "$out" "$made"
+ln -s "${made##*/}" "$stage/release"
+mv -T "$stage/release" "$build/release" || die "could not put the release in place: $build/release"
+[ -z "$last" ] || rm -rf "${build:?}/$last"
+files=" $(for file in $source_release $packs $sbom_packs "$name.buildinfo"; do printf '%s %s.sha256 ' "$file" "$file"; done)"
 for old in "$build"/tiered-[0-9]* "$build"/tiered_[0-9]*; do
-    [ ! -e "$old" ] || rm -f "$old"
+    # The last release's names that this one lacks, dangling now; in a
+    # folder from before these links, its files, those that no link of
+    # this release's replaces.
+    if [ -L "$old" ]; then
+        [ -e "$old" ] || rm -f "$old"
+    elif [ -e "$old" ]; then
+        case $files in *" ${old##*/} "*) ;; *) rm -f "$old" ;; esac
+    fi
 done
-# Each file before its checksum: a checksum in place has its file beside it.
 for file in $source_release $packs $sbom_packs "$name.buildinfo"; do
-    mv "$out/$file" "$build/"
-    mv "$out/$file.sha256" "$build/"
+    for link in "$file" "$file.sha256"; do
+        [ "$(readlink "$build/$link")" = "release/$link" ] && continue
+        ln -s "release/$link" "$stage/link" && mv -T "$stage/link" "$build/$link"
+    done
     echo "$me: $build/$file"
 done

@@ -191,25 +191,66 @@ fi
 (cd "$build" && sha256sum tiered-[0-9]* tiered_[0-9]*) | cmp -s - "$work/last" ||
     fail "a failing tar changed the last release in place"
 
-# Two packaging runs started in one folder a moment apart: the second
-# waits for the first, and both make a whole release.
-cmake --build "$build" --target packages >"$work/first" 2>&1 &
+# Two packaging runs of a built folder at once: each waits for the
+# lock, which this test holds until both wait, then for the other, and
+# both make a whole release.
+waiting() { grep -l 'waiting for the other packaging run' "$@" 2>/dev/null | wc -l; }
+exec 8>"$build/packages.lock"
+flock 8
+cmake --build "$build" --target packages >"$work/first" 2>&1 8>&- &
 first=$!
-sleep 0.5
-cmake --build "$build" --target packages >"$work/second" 2>&1 ||
-    fail "a second packaging run beside the first failed: $(cat "$work/second")"
+cmake --build "$build" --target packages >"$work/second" 2>&1 8>&- &
+second=$!
+for _ in $(seq 3000); do
+    [ "$(waiting "$work/first" "$work/second")" -lt 2 ] || break
+    sleep 0.1
+done
+[ "$(waiting "$work/first" "$work/second")" -eq 2 ] || fail "two packaging runs at once did not wait for the lock"
+exec 8>&-
 wait "$first" || fail "a packaging run failed beside a second one: $(cat "$work/first")"
+wait "$second" || fail "a second packaging run beside the first failed: $(cat "$work/second")"
 (cd "$build" && sha256sum -c --quiet ./*.sha256) || fail "two packaging runs at once left a release that is not whole"
+
+# Interrupted while the release goes into place, with mv slowed there to
+# widen the moment: just before the switch and just after it, the release
+# in place is whole, the last one or this one (the same bytes).
+mkdir "$work/mvbin"
+cat >"$work/mvbin/mv" <<'END'
+#!/bin/sh
+case " $* " in *" -T "*"/release ") [ "$SWITCH" = after ] || { touch "$MARK" && sleep 60; } ;; esac
+"$REAL_MV" "$@" || exit
+case " $* " in *" -T "*"/release ") [ "$SWITCH" = before ] || { touch "$MARK" && sleep 60; } ;; esac
+END
+chmod +x "$work/mvbin/mv"
+for switch in before after; do
+    rm -f "$work/mark"
+    (cd "$build" && sha256sum tiered-[0-9]* tiered_[0-9]*) >"$work/last"
+    SWITCH=$switch MARK=$work/mark REAL_MV=$(command -v mv) PATH="$work/mvbin:$PATH" \
+        setsid env --default-signal=INT cmake --build "$build" --target packages >"$work/log" 2>&1 &
+    run=$!
+    for _ in $(seq 3000); do
+        [ ! -e "$work/mark" ] || break
+        sleep 0.1
+    done
+    [ -e "$work/mark" ] || fail "interrupted $switch the switch: the run never came to it: $(tail -n 5 "$work/log")"
+    kill -INT -"$run"
+    ! wait $run || fail "interrupted $switch the switch: the run went on to its end"
+    (cd "$build" && sha256sum tiered-[0-9]* tiered_[0-9]*) | cmp -s - "$work/last" ||
+        fail "interrupted $switch the switch: the release in place is not the last one, whole"
+    (cd "$build" && sha256sum -c --quiet ./*.sha256) >/dev/null 2>&1 ||
+        fail "interrupted $switch the switch: the release in place is not whole"
+done
 
 # Interrupted at any moment, packing leaves each package that is in place
 # whole: it reads to its end, and where its checksum is beside it, the
 # checksum is its own.
 for delay in 0.5 2 4 6; do
     # In a process group of its own, which the interrupt goes to, as
-    # Ctrl-C's does.
-    setsid cmake --build "$build" --target packages >"$work/log" 2>&1 &
+    # Ctrl-C's does; with SIGINT's default action, which a shell without
+    # job control gives its background commands as ignored.
+    setsid env --default-signal=INT cmake --build "$build" --target packages >"$work/log" 2>&1 &
     sleep "$delay"
-    kill -INT -- -$! 2>/dev/null
+    kill -INT -$! 2>/dev/null
     wait
     for sum in "$build"/*.sha256; do
         [ -f "$sum" ] || continue
@@ -228,6 +269,8 @@ done
 
 # And packing once more makes them all again.
 cmake --build "$build" --target packages >"$work/log" 2>&1 || fail "packing again failed: $(cat "$work/log")"
+[ "$(echo "$build"/release.??????)" = "$build/$(readlink "$build/release")" ] ||
+    fail "packing again left release folders that no link names: $(echo "$build"/release.??????)"
 if [ -s "$work/faults" ]; then
     exit 1
 fi
