@@ -2,10 +2,12 @@
 # SPDX-FileCopyrightText: 2026 The tiered developers
 # SPDX-License-Identifier: MIT
 #
-# checks: the release step's planted faults: a wrong record or package, a
-#         tar that fails, an interrupt; and the checks' own: a test that
-#         skips, a sanitizer and hardening flags lost from the presets,
-#         each failing its workflow in CI, named
+# checks: the release step's planted faults: a wrong record, package,
+#         control file, md5sums, notice or man page; an old program with
+#         a new time; a tar that fails; two runs at once; an interrupt,
+#         at the switch to the new release too; and the checks' own: a
+#         test that skips, a sanitizer and hardening flags lost from the
+#         presets, each failing its workflow in CI, named
 # needs:  cmake
 # writes: build/release
 . "$(dirname "$0")/../lib.sh"
