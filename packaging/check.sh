@@ -153,10 +153,10 @@ done <"$work/loaded-packages" >"$work/copyrights"
 program=$build/tiered
 [ -f "$program" ] || program=$program.exe
 if [ ! -f "$build/tiered.built" ]; then
-    fail "$build/tiered.built is missing, which the link writes: build tiered again"
+    fail "$build/tiered.built is missing, which each link of tiered writes: build it afresh (cmake --build --clean-first)"
 elif ! (cd "$src" && sha256sum -c --quiet "$build/tiered.built") >"$work/built" 2>&1; then
     fail "$program is not the program that this build linked from the sources as they are:" \
-        "$(grep -v '^sha256sum:' "$work/built" | paste -s -d ' ' -): build tiered again"
+        "$(grep -v '^sha256sum:' "$work/built" | paste -s -d ' ' -): build it afresh (cmake --build --clean-first)"
 fi
 # What the build installs, stripped, as the packages' files are made from.
 installed=$work/installed
@@ -220,21 +220,27 @@ for archive in "$out"/*.tar.gz "$out"/*.zip "$out"/*.deb; do
         done
     done
     # Every notice whole, as its source has it, and none that is not asked for.
+    named=$(cat "$notices"/*.copyright | grep -o '/usr/share/common-licenses/[A-Za-z0-9.+-]*[A-Za-z0-9+]' | sort -u)
     (cd "$notices" && find . -type f | sed 's|^\./||' | sort) | while IFS= read -r notice; do
         case $notice in
         common-licenses/*)
             whole=/usr/share/common-licenses/${notice#*/}
-            grep -qF "$whole" "$notices"/*.copyright || whole=''
+            echo "$named" | grep -qxF "$whole" || whole=''
             ;;
         *.copyright) whole=$(sed -n "s|^$notice ||p" "$work/copyrights" | head -n 1) ;;
         headers.notices) whole=$work/headers.notices ;;
         */*) whole='' ;;
-        *) whole=$src/packaging/notices/$notice ;;
+        *)
+            whole=$src/packaging/notices/$notice
+            [ -f "$whole" ] && asked_for "$whole" "$build/tiered.map" || whole=''
+            ;;
         esac
         if [ -z "$whole" ] || [ ! -f "$whole" ]; then
             fail "$pack: third-party/$notice is no notice that this build asks for"
         elif ! cmp -s "$notices/$notice" "$whole"; then
-            fail "$pack: third-party/$notice is not whole, as $whole has it:" \
+            as="as $whole has it"
+            [ "$notice" != headers.notices ] || as="as its headers give it"
+            fail "$pack: third-party/$notice is not whole, $as:" \
                 "$(diff "$whole" "$notices/$notice" | grep '^[<>]' | head -n 3 | paste -s -d ' ' -)"
         fi
     done
@@ -295,7 +301,8 @@ for deb in "$out"/*.deb; do
     if [ ! -f "$work/copyright" ]; then
         fail "$pack has no Linux archive beside it whose notices its copyright file would hold"
     elif ! cmp -s "$root/usr/share/doc/tiered/copyright" "$work/copyright"; then
-        fail "$pack's copyright file is not the licence and the Linux archive's notices"
+        fail "$pack's copyright file is not the licence and the Linux archive's notices:" \
+            "$(diff "$work/copyright" "$root/usr/share/doc/tiered/copyright" | grep '^[<>]' | head -n 3 | paste -s -d ' ' -)"
     fi
 done
 

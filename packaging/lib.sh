@@ -122,6 +122,23 @@ header_notices() {
     ' "$1"
 }
 
+# asked_for NOTICE MAP: whether a file of packaging/notices/ goes into the
+# packages: one of its Linked-As patterns matches an archive member that
+# the link map shows.
+asked_for() {
+    asked_members=$(sed -n 's/^\/[^(]*\/\([^/(]*\.a([^)]*)\).*/\1/p' "$2" | sort -u)
+    set -f # the patterns are for case, not for the file system
+    # shellcheck disable=SC2013 # a line holds several patterns
+    for asked_pattern in $(sed -n 's/^Linked-As: //p' "$1"); do
+        for asked_member in $asked_members; do
+            # shellcheck disable=SC2254 # the pattern is meant to match
+            case $asked_member in $asked_pattern) set +f && return 0 ;; esac
+        done
+    done
+    set +f
+    return 1
+}
+
 # The .deb's maintainer where TIERED_MAINTAINER is not set.
 # shellcheck disable=SC2034 # for the scripts that source this
 unset_maintainer='TIERED_MAINTAINER unset <unset@example.org>'

@@ -58,17 +58,8 @@ sort -u -o "$facts/covers" "$facts/covers"
 # 3. The notices of linked files that their copyright files leave out:
 # each file of packaging/notices/ whose Linked-As patterns match an
 # archive member in the map.
-members=$(sed -n 's/^\/[^(]*\/\([^/(]*\.a([^)]*)\).*/\1/p' "$map" | sort -u)
 for notice in "$here"/notices/*; do
-    set -f # the patterns are for case, not for the file system
-    # shellcheck disable=SC2013 # a line holds several patterns
-    for pattern in $(sed -n 's/^Linked-As: //p' "$notice"); do
-        for member in $members; do
-            # shellcheck disable=SC2254 # the pattern is meant to match
-            case $member in $pattern) cp "$notice" "$third/" && break 2 ;; esac
-        done
-    done
-    set +f
+    ! asked_for "$notice" "$map" || cp "$notice" "$third/"
 done
 
 # 4. The notices of the headers that tiered's code was compiled from, as

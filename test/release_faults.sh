@@ -113,6 +113,8 @@ planted "a .deb whose copyright file lacks a line" "copyright file is not the li
     repack_deb '/^   THIS SOFTWARE IS PROVIDED BY THE REGENTS/d' usr/share/doc/tiered/copyright
 planted "a stray file among the notices" "third-party/stray is no notice that this build asks for" \
     in_archive 'for d in */share/doc/tiered/third-party; do touch "$d/stray"; done'
+planted "a notice of a file that the link did not take in" "third-party/winpthreads-intel is no notice that this build asks for" \
+    in_archive "cp '$here/packaging/notices/winpthreads-intel' */share/doc/tiered/third-party/"
 planted "the University of California's notice without its disclaimer" "third-party/glibc-libio is not whole" \
     in_archive 'sed -i "/THIS SOFTWARE IS PROVIDED/,\$d" */share/doc/tiered/third-party/glibc-libio'
 planted "the headers' notices without a disclaimer" "third-party/headers.notices is not whole" \
