@@ -342,7 +342,8 @@ made=$(mktemp -d "$build/release.XXXXXX")
 mv -T "$out" "$made"
 ln -s "${made##*/}" "$stage/release"
 mv -T "$stage/release" "$build/release" || die "could not put the release in place: $build/release"
-[ -z "$last" ] || rm -rf "${build:?}/$last"
+# Only a folder of this script's making, whatever the link said.
+case $last in release.??????) rm -rf "${build:?}/$last" ;; esac
 files=" $(for file in $source_release $packs $sbom_packs "$name.buildinfo"; do printf '%s %s.sha256 ' "$file" "$file"; done)"
 for old in "$build"/tiered-[0-9]* "$build"/tiered_[0-9]*; do
     # The last release's names that this one lacks, dangling now; in a
