@@ -337,7 +337,7 @@ linux_checks() {
     run_workflow "$preset"
     check_deb "$build/$(pack_of "$build" '.*\.deb')" "$emulator"
     if [[ -f $(record_of build/release) ]]; then
-        [[ $(record_field "$(record_of build/release)" Built-Using) == $(record_field "$(record_of "$build")" Built-Using) ]] ||
+        [[ $(record_field "$(record_of build/release)" X-Tiered-Built-Using) == $(record_field "$(record_of "$build")" X-Tiered-Built-Using) ]] ||
             fail "amd64 and $preset link different library versions"
     fi
     sh test/relink.sh "$preset" "$triple-gcc" "$triple-ar" "$cflags"

@@ -81,8 +81,7 @@ add_custom_target(packages
             "--build=${PROJECT_BINARY_DIR}" "--version=${PROJECT_VERSION}" "--date=${TIERED_DATE}"
             "--description=${PROJECT_DESCRIPTION}"
             "--system=${system}" "--deb=${deb}" "--static=$<IF:$<BOOL:${TIERED_STATIC}>,ON,OFF>"
-            "--cxx=${CMAKE_CXX_COMPILER}" "--rc=${CMAKE_RC_COMPILER}" "--ninja=${ninja}" "--strip=${CMAKE_STRIP}"
-            "--cmake=${CMAKE_COMMAND}" "--cmake-root=${CMAKE_ROOT}" "--maintainer=${TIERED_MAINTAINER}"
+            "--ninja=${ninja}" "--cmake=${CMAKE_COMMAND}" "--maintainer=${TIERED_MAINTAINER}"
             "--preset=${TIERED_PRESET}" "--build-depends=${TIERED_BUILD_DEPENDS}"
     VERBATIM
 )

@@ -55,8 +55,8 @@ trap 'rm -rf "$work"' EXIT
 fail() {
     echo "$me: $*" | tee -a "$work/faults" >&2
 }
-epoch=$(record_field "$record" Source-Date | sed -n 's/^\([0-9]*\) .*/\1/p')
-[ -n "$epoch" ] || die "$record has no Source-Date"
+epoch=$(record_field "$record" X-Tiered-Source-Date | sed -n 's/^\([0-9]*\) .*/\1/p')
+[ -n "$epoch" ] || die "$record has no X-Tiered-Source-Date"
 # What the build was configured with, from its cache.
 setting() { # NAME
     sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"
@@ -75,7 +75,7 @@ done <"$work/sums"
 for file in "$out"/*; do
     [ "$file" = "$record" ] || grep -q " ${file##*/}\$" "$work/sums" || fail "the record leaves out ${file##*/}"
 done
-source_release=$(record_field "$record" Source-Release)
+source_release=$(record_field "$record" X-Tiered-Source-Release)
 if [ -z "$source_release" ] || ! grep -q " $source_release\$" "$work/sums"; then
     fail "the record lists no source release"
 fi
@@ -140,7 +140,7 @@ owners "which the link loaded" <"$work/loaded" >"$work/loaded-packages" || fail 
 while read -r package; do sources_of "$package"; done <"$work/loaded-packages" |
     sort -u | paste -s -d, - | sed 's/,/, /g' >"$work/built-using"
 built_using=$(cat "$work/built-using")
-[ "$(record_field "$record" Built-Using)" = "$built_using" ] || fail "the record's Built-Using is not: $built_using"
+[ "$(record_field "$record" X-Tiered-Built-Using)" = "$built_using" ] || fail "the record's X-Tiered-Built-Using is not: $built_using"
 # Each package's copyright file, named after the folder it is really in.
 while read -r package; do
     copyright=$(realpath "/usr/share/doc/${package%%:*}/copyright")

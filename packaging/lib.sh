@@ -159,13 +159,67 @@ deb_copyright() {
     done
 }
 
+# clean_room WORK CODENAME ARCHITECTURES TARGET [OPTION...]: a fresh
+# minimal Debian CODENAME of the ARCHITECTURES (comma-separated, the
+# machine's own first), made by mmdebstrap from the apt sources in
+# WORK/sources.list, in which WORK/in is /work and /work/run runs as root
+# with nothing of the caller's environment; what it leaves in /made comes
+# out as WORK/made; its log is on standard output.  TARGET keeps the
+# Debian (a folder), or /dev/null nothing of it; each OPTION goes to
+# mmdebstrap.  mmdebstrap copies in
+# and out itself (sync-in, sync-out), which its unshare mode, for a user
+# who is not root, needs; and a file: archive among the sources is
+# mounted inside too (its hook file-mirror-automount), for apt there.
+clean_room() {
+    clean_room_work=$1 clean_room_codename=$2 clean_room_architectures=$3 clean_room_target=$4
+    shift 4
+    # The hook unmounts the archive as it customizes: after the run.
+    (cd "$clean_room_work" && mmdebstrap --variant=minbase --architectures="$clean_room_architectures" "$@" \
+        --customize-hook='mkdir "$1/work"' --customize-hook='sync-in in /work' \
+        --customize-hook='chroot "$1" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive sh /work/run' \
+        --customize-hook='sync-out /made made' \
+        --hook-dir=/usr/share/mmdebstrap/hooks/file-mirror-automount \
+        "$clean_room_codename" "$clean_room_target" sources.list)
+}
+
+# local_archive DEBS DIR CODENAME: a flat apt archive in DIR of the .deb
+# files in the folder DEBS (a clean room's apt cache), from which
+# mmdebstrap makes a Debian CODENAME, and apt's one-line source of it on
+# standard output, for rebuild.sh --archive.  mmdebstrap finds the
+# Essential packages only in a release of the suite that it is asked for,
+# so the Release file names it.  It is not signed: the source line says
+# that it is trusted, as its packages are those that apt checked when it
+# installed them.
+local_archive() {
+    mkdir -p "$2" || return 1
+    # Linked, not copied, where they are on the same file system.
+    cp -l "$1"/*.deb "$2/" 2>/dev/null || cp "$1"/*.deb "$2/" || return 1
+    (cd "$2" && apt-ftparchive packages . >Packages &&
+        apt-ftparchive -o APT::FTPArchive::Release::Suite="$3" -o APT::FTPArchive::Release::Codename="$3" release . >Release) ||
+        return 1
+    echo "deb [trusted=yes] file:$(cd "$2" && pwd -P) ./"
+}
+
 # record_field RECORD NAME: the value of a one-line field of a build record.
 record_field() {
     sed -n "s/^$2: //p" "$1"
 }
-# record_origin RECORD: the codename of the Debian release that made it.
+# record_origin RECORD: the codename of the Debian release that made it,
+# which tiered's field names (Debian's Build-Origin names only Debian).
 record_origin() {
-    record_field "$1" Build-Origin | sed -n 's/.*(\([a-z]*\))$/\1/p'
+    record_field "$1" X-Tiered-Build-Origin | sed -n 's/.*(\([a-z]*\))$/\1/p'
+}
+# record_lines RECORD NAME: the lines of a field of many lines, without
+# their leading space.
+record_lines() {
+    awk -v name="$2:" '$1 == name { within = 1; next } within && /^ / { print substr($0, 2); next } { within = 0 }' "$1"
+}
+# record_stable RECORD: the record without the fields that dpkg-genbuildinfo
+# writes of the builder rather than of the build (when it ran, what the
+# machine has in /usr/local and the like, and the build's environment),
+# which two builders of the same bytes need not share.
+record_stable() {
+    awk '/^[^ ]/ { left_out = $1 == "Build-Date:" || $1 == "Build-Tainted-By:" || $1 == "Environment:" } !left_out' "$1"
 }
 
 # record_files RECORD: the files that a build record lists, one a line as

@@ -16,7 +16,8 @@
 # given; it holds this release alone, to be published as it is.  KEY is
 # the maintainer's gpg key (its fingerprint).  --sources=no leaves the
 # sources out, for a trial.  ROOT keeps the clean room (CI goes on in
-# it); without it, nothing of it is left.  It needs git, jq and
+# it), with the packages installed there in its apt cache; without it,
+# nothing of it is left.  It needs git, jq and
 # mmdebstrap, as root (or where mmdebstrap's unshare mode works), and
 # Debian's archive.
 
@@ -74,7 +75,7 @@ debian_sources deb "$codename" >"$work/sources.list"
 
 # In the clean room: the declared packages, then each workflow, with the
 # maintainer given as data; then what each made, gathered for copying out.
-cat >"$work/in/publish" <<'EOF'
+cat >"$work/in/run" <<'EOF'
 set -eu
 apt-get satisfy -y --no-install-recommends "$(cat /work/depends)"
 mkdir /publish && cd /publish && tar -xf /work/source.tar
@@ -90,17 +91,16 @@ for build in */; do
     mkdir -p "/made/$build" && cp "$build"tiered[-_]* "/made/$build"
 done
 EOF
-target=/dev/null
-[ -z "$keep" ] || { keep=$(realpath -m "$keep") && rm -rf "$keep" && mkdir -p "$keep" && target=$keep; }
+# A clean room that is kept keeps, in its apt cache, every package that
+# was installed in it, the Essential ones too: an archive made of them
+# holds the versions that the records name.
+set -- /dev/null
+if [ -n "$keep" ]; then
+    keep=$(realpath -m "$keep") && rm -rf "$keep" && mkdir -p "$keep"
+    set -- "$keep" --skip=essential/unlink --skip=cleanup/apt/cache
+fi
 echo "$me: making the release in a fresh Debian $codename ($architectures); its log: $out.log"
-# mmdebstrap copies in and out itself (sync-in, sync-out), which its
-# unshare mode, for a maintainer who is not root, needs; paths outside
-# are taken from where it runs.
-if ! (cd "$work" && mmdebstrap --variant=minbase --architectures="$architectures" \
-    --customize-hook='mkdir "$1/work"' --customize-hook='sync-in in /work' \
-    --customize-hook='chroot "$1" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive sh /work/publish' \
-    --customize-hook='sync-out /made made' \
-    "$codename" "$target" "$work/sources.list") >"$out.log" 2>&1; then
+if ! clean_room "$work" "$codename" "$architectures" "$@" >"$out.log" 2>&1; then
     tail -n 30 "$out.log" >&2
     die "the release failed in the clean room; its log: $out.log"
 fi

@@ -9,14 +9,18 @@
 # compares what it made with the record's checksums.  A record comes with a
 # download: it is read as data, and nothing of it runs as a command.
 #
-#   sh packaging/rebuild.sh RECORD [SOURCE_RELEASE] [OUT]
+#   sh packaging/rebuild.sh [--archive=SOURCES] RECORD [SOURCE_RELEASE] [OUT]
 #
 # SOURCE_RELEASE is the file that the record names, beside it unless
 # given; what the rebuild made goes to OUT (a new folder beside the record
-# unless given).  It needs mmdebstrap, as root (or where mmdebstrap's
-# unshare mode works), and Debian's archive: a version that the archive no
-# longer has stops it, saying which (snapshot.debian.org keeps every one,
-# as an apt source for mmdebstrap).
+# unless given).  SOURCES is a file of apt's one-line sources (deb URI
+# SUITE COMPONENT) of an archive that holds the record's versions, such as
+# Debian's snapshot archive at the record's Build-Date, or a mirror of the
+# packages that the release was made with; without it, Debian's archive,
+# from the mirrors that this machine's apt uses, which keeps only a
+# release's current versions.  The versions that the archive lacks stop
+# it first, each named.  It needs mmdebstrap, as root (or where
+# mmdebstrap's unshare mode works), and apt.
 
 set -eu
 export LC_ALL=C
@@ -24,18 +28,23 @@ me=rebuild.sh
 # shellcheck source=lib.sh
 . "$(dirname "$0")/lib.sh"
 
-[ $# -ge 1 ] || die "usage: sh packaging/rebuild.sh RECORD [SOURCE_RELEASE] [OUT]"
+archive=''
+options "archive" "$@"
+shift "$options_used"
+[ $# -ge 1 ] || die "usage: sh packaging/rebuild.sh [--archive=SOURCES] RECORD [SOURCE_RELEASE] [OUT]"
+[ -z "$archive" ] || [ -f "$archive" ] || die "no file $archive, of apt's sources"
 record=$(realpath "$1")
 field() { record_field "$record" "$1"; }
-release=$(field Source-Release)
+release=$(field X-Tiered-Source-Release)
+preset=$(field X-Tiered-Release-Preset)
+codename=$(record_origin "$record")
+[ -n "$release" ] || die "$record names no source release (X-Tiered-Source-Release)"
+[ -n "$preset" ] || die "$record names no release preset (X-Tiered-Release-Preset): it was not made by a release preset"
+case $preset in *[!a-z0-9-]*) die "$record names a release preset that no preset is called: $preset" ;; esac
+case $codename in '' | *[!a-z]*) die "$record does not say which Debian release made it (X-Tiered-Build-Origin)" ;; esac
+case $release in tiered-*.tar.gz) ;; *) die "$record names a source release that is not one: $release" ;; esac
 source_release=$(realpath "${2:-$(dirname "$record")/$release}")
 out=${3:-$(dirname "$record")/rebuilt}
-preset=$(field Release-Preset)
-codename=$(record_origin "$record")
-[ -n "$preset" ] || die "$record names no release preset: it was not made by a release preset"
-case $preset in *[!a-z0-9-]*) die "$record names a release preset that no preset is called: $preset" ;; esac
-case $codename in '' | *[!a-z]*) die "$record does not say which Debian release made it (Build-Origin)" ;; esac
-case $release in tiered-*.tar.gz) ;; *) die "$record names a source release that is not one: $release" ;; esac
 command -v mmdebstrap >/dev/null || die "a rebuild needs mmdebstrap: install mmdebstrap"
 
 # The sources are those that the record names.
@@ -50,9 +59,10 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/in"
 trap 'exit 130' INT
 trap 'exit 143' TERM
-sed -n '/^Installed-Build-Depends:$/,/^[^ ]/s/^ \([^ ]*\) (= \([^)]*\)),\{0,1\}$/\1=\2/p' "$record" >"$work/in/pinned"
+record_lines "$record" Installed-Build-Depends | sed -n 's/^\([^ ]*\) (= \([^)]*\)),\{0,1\}$/\1=\2/p' >"$work/in/pinned"
+[ -s "$work/in/pinned" ] || die "$record names no package (Installed-Build-Depends)"
 # The settings, each a cache variable that the release step takes.
-sed -n '/^Release-Settings:$/,/^[^ ]/s/^ //p' "$record" >"$work/in/settings"
+record_lines "$record" X-Tiered-Release-Settings >"$work/in/settings"
 while IFS= read -r setting; do
     case $setting in
     TIERED_MAINTAINER=*) ;;
@@ -60,7 +70,7 @@ while IFS= read -r setting; do
     esac
 done <"$work/in/settings"
 echo "$preset" >"$work/in/preset"
-field Build-Depends >"$work/in/declared"
+field X-Tiered-Build-Depends >"$work/in/declared"
 # Package names and versions, as Debian spells them, and nothing that apt
 # would take as an option.
 ! grep -v -E '^[a-z0-9][a-z0-9+.-]*(:[a-z0-9]+)?=[A-Za-z0-9.+~:-]+$' "$work/in/pinned" ||
@@ -77,45 +87,74 @@ case $(field Build-Architecture) in '' | *[!a-z0-9]*) die "$record names no Buil
 architectures=$( (dpkg --print-architecture; field Build-Architecture; sed -n 's/^[^:=]*:\([a-z0-9]*\)=.*/\1/p' "$work/in/pinned"
     sed -n 's/^[^:]*:\([a-z0-9]*\)$/\1/p' "$work/names") | sort -u | paste -s -d, -)
 cp "$source_release" "$work/in/source.tar.gz"
-debian_sources deb "$codename" >"$work/sources.list"
+if [ -n "$archive" ]; then
+    cp "$archive" "$work/sources.list"
+else
+    debian_sources deb "$codename" >"$work/sources.list"
+fi
 
-# In the fresh Debian: the versions that its archive lacks stop the
-# rebuild; the rest go in, and the release command runs on the sources.
-cat >"$work/in/rebuild" <<EOF
+# The versions that the archive lacks stop the rebuild before a fresh
+# Debian is made for it, each named: this machine's apt reads the
+# archive's lists into a folder of the rebuild's own, with no package
+# installed and none of the machine's sources or pins.
+mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial"
+: >"$work/apt/status"
+set -- -o Dir::Etc::SourceList="$work/sources.list" -o Dir::Etc::SourceParts=/nonexistent \
+    -o Dir::Etc::Preferences=/nonexistent -o Dir::Etc::PreferencesParts=/nonexistent \
+    -o Dir::State::Lists="$work/apt/lists" -o Dir::Cache="$work/apt/cache" -o Dir::State::status="$work/apt/status" \
+    -o APT::Architectures="$architectures" -o Debug::NoLocking=true
+apt-get -q "$@" update >"$work/apt/log" 2>&1 ||
+    die "apt could not read the archive's lists: $(grep '^E: ' "$work/apt/log" | head -n 3)"
+# shellcheck disable=SC2046 # the packages, in a form checked above
+apt-cache "$@" show $(cat "$work/in/pinned") 2>/dev/null |
+    awk -v native="$(dpkg --print-architecture)" '
+        /^Package: / { package = $2 }
+        /^Architecture: / { arch = $2 }
+        /^Version: / { version = $2 }
+        /^$/ && package != "" {
+            print package ":" arch "=" version
+            if (arch == native || arch == "all") print package "=" version
+            package = ""
+        }' | sort -u >"$work/found"
+sort -u "$work/in/pinned" | comm -23 - "$work/found" >"$work/missing"
+[ ! -s "$work/missing" ] ||
+    die "the archive lacks these versions, which $record names: $(paste -s -d ' ' "$work/missing")"
+
+# In the fresh Debian: the versions that the record names, what
+# Build-Depends declares, and the release command on the sources.
+cat >"$work/in/run" <<'EOF'
 set -eu
-missing=''
-while IFS='=' read -r package version; do
-    apt-cache show --no-all-versions "\$package=\$version" 2>/dev/null | grep -qx "Version: \$version" ||
-        missing="\$missing \$package=\$version"
-done </work/pinned
-[ -z "\$missing" ] || { echo "$me: the archive lacks these versions, which the record names:\$missing" >&2; exit 1; }
-apt-get install -y --no-install-recommends \$(cat /work/pinned)
-apt-get satisfy -y --no-install-recommends "\$(cat /work/declared)"
+apt-get install -y --no-install-recommends $(cat /work/pinned)
+apt-get satisfy -y --no-install-recommends "$(cat /work/declared)"
 mkdir /rebuild && cd /rebuild && tar -xzf /work/source.tar.gz
 cd */
-preset=\$(cat /work/preset)
+preset=$(cat /work/preset)
 set --
 while IFS= read -r setting; do
-    set -- "\$@" "-D\$setting"
+    set -- "$@" "-D$setting"
 done </work/settings
-cmake --preset "\$preset" "\$@"
-cmake --workflow --preset "\$preset"
+cmake --preset "$preset" "$@"
+cmake --workflow --preset "$preset"
 mkdir /made && cp build/*/tiered[-_]* /made/
 EOF
 log=$work/log
-# mmdebstrap copies in and out itself (sync-in, sync-out), which its
-# unshare mode, for a user who is not root, needs.
-if ! (cd "$work" && mmdebstrap --variant=minbase --architectures="$architectures" \
-    --customize-hook='mkdir "$1/work"' --customize-hook='sync-in in /work' \
-    --customize-hook='chroot "$1" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive sh /work/rebuild' \
-    --customize-hook='sync-out /made made' \
-    "$codename" /dev/null "$work/sources.list") >"$log" 2>&1; then
-    grep "^$me: " "$log" >&2 || tail -n 30 "$log" >&2
+if ! clean_room "$work" "$codename" "$architectures" /dev/null >"$log" 2>&1; then
+    tail -n 30 "$log" >&2
     die "the rebuild failed"
 fi
 
-# The same bytes, file by file, as the record's checksums say.
+# The same bytes, file by file, as the record's checksums say; and a
+# record that names the same packages, less what dpkg-genbuildinfo says
+# of the builder, and where the sources' time came from (an export here).
 rm -rf "$out" && mkdir -p "$out" && cp "$work"/made/* "$out/"
 record_files "$record" | sed 's/^\([0-9a-f]*\) [0-9]* /\1  /' >"$work/sums"
 (cd "$out" && sha256sum -c "$work/sums") || die "the rebuild made other bytes than $record says; they are in $out"
-echo "$me: the rebuild in a fresh Debian $codename made the same bytes as $record says"
+rebuilt=$out/${record##*/}
+[ -f "$rebuilt" ] || die "the rebuild made no record ${record##*/}"
+record_stable "$record" | grep -v '^X-Tiered-Source-Date: ' >"$work/record.given"
+record_stable "$rebuilt" | grep -v '^X-Tiered-Source-Date: ' >"$work/record.made"
+if ! diff "$work/record.given" "$work/record.made" >"$work/record.diff"; then
+    cat "$work/record.diff" >&2
+    die "the rebuild made the same bytes, but its record, $rebuilt, differs from $record as above"
+fi
+echo "$me: the rebuild in a fresh Debian $codename made the same bytes and record as $record says"

@@ -2,25 +2,27 @@
 # SPDX-FileCopyrightText: 2026 The tiered developers
 # SPDX-License-Identifier: MIT
 #
-# The build record, in the manner of deb-buildinfo(5): what was built, from
-# which sources, by which command, and the Debian packages that a rebuild
-# needs to make the same bytes.
+# The build record, a deb-buildinfo(5) that Debian's own dpkg-genbuildinfo
+# writes, with tiered's fields after Debian's: what was built, from which
+# sources and commit, by which preset and settings, and the Debian
+# packages, at their versions, that a rebuild installs to make the same
+# bytes.
 #
-#   record.sh --out=FILE --facts=DIR --version=V --arch=ARCH --commit=C
+#   record.sh --out=FILE --facts=DIR --version=V --system=NAME --commit=C
 #             --source-date=TEXT [--preset=NAME] [--build-depends=LIST]
-#             [--maintainer='NAME <ADDRESS>']
-#             --cxx=C --strip=S [--rc=R] [--deb=ARCH] --static=ON|OFF
-#             --cmake=C --cmake-root=DIR --program=FILE  FILE...
+#             [--maintainer='NAME <ADDRESS>']  FILE...
 #
 # FILE... are the source release, the packages and their SBOMs, whose
-# checksums it records.  Installed-Build-Depends names, at their versions,
-# the packages whose programs wrote the packages' bytes (the compiler and
-# what it runs, the linker, strip, CMake, the archivers, and the libraries
-# that they load) and those whose files went into them (the headers and
-# libraries that tiered was built from, the copyright files and licence
-# texts), as they were observed.  Build-Depends declares, the same for
-# every builder, what the release command needs besides.  The build's
-# path, date and machine stay out: they change no byte.
+# checksums it records.  dpkg-genbuildinfo's Installed-Build-Depends names
+# every installed package that the Essential ones, build-essential and the
+# Build-Depends below reach, through their dependencies and every choice
+# of them: the shell's own tools (sed, mawk, tar, gzip) among them, which
+# write bytes of the notices, the changelog and the archives.  Its
+# Build-Depends is what the preset declares, and the packages whose files
+# went into the packages (the headers that tiered was built from, the
+# copyright files and licence texts, the libraries that it links), as
+# dpkg says they were installed: so those are named at their versions
+# whether or not a preset declared them.
 
 set -eu
 export LC_ALL=C
@@ -29,63 +31,50 @@ here=$(dirname "$0")
 # shellcheck source=lib.sh
 . "$here/lib.sh"
 
-out='' facts='' version='' arch='' commit='' source_date='' preset='' build_depends='' maintainer='' cxx='' strip='' rc='' deb='' static='' cmake='' cmake_root='' program=''
-options "out facts version arch commit source-date preset build-depends maintainer cxx strip rc deb static cmake cmake-root program" "$@"
+out='' facts='' version='' system='' commit='' source_date='' preset='' build_depends='' maintainer=''
+options "out facts version system commit source-date preset build-depends maintainer" "$@"
 shift "$options_used"
-record=$out label=$arch
-arch=${deb:-$(dpkg --print-architecture)}
+command -v dpkg-genbuildinfo >/dev/null || die "the build record needs dpkg-genbuildinfo: install dpkg-dev"
+native=$(dpkg --print-architecture)
 
-# The programs that wrote bytes, found as the build ran them.
-tool() { # name: its path, if the toolchain has it (clang has no cc1plus)
-    case $1 in
-    /*) echo "$1" ;;
-    *) command -v "$1" || true ;;
-    esac
-}
-{
-    for program_name in cc1plus as ld collect2; do
-        tool "$("$cxx" -print-prog-name=$program_name)"
-    done
-    tool "$cxx" && tool "$strip" && tool gzip && tool tar && tool jq
-    if [ -n "$rc" ]; then
-        # The resource script goes through the C preprocessor.
-        tool "$rc" && tool "$("$cxx" -print-prog-name=cc1)"
-    fi
-    if [ -z "$deb" ]; then
-        tool zip
-    else
-        # dpkg-gencontrol and its Perl library wrote the control file.
-        tool dpkg-deb && tool dpkg-gencontrol
-        perl -MDpkg -e 'print $INC{"Dpkg.pm"}, "\n"'
-    fi
-} >"$facts/tools"
-if [ -n "$deb" ] && [ "$static" != ON ]; then
-    # dpkg-shlibdeps, and the shared libraries whose symbols files it
-    # read for Depends.
-    {
-        tool dpkg-shlibdeps
-        ldd "$program" | sed -n 's/.*=> \(\/[^ ]*\) .*/\1/p'
-    } >>"$facts/tools"
-fi
-{
-    while IFS= read -r file; do
-        echo "$file"
-        ldd "$file" 2>/dev/null | sed -n -e 's/.*=> \(\/[^ ]*\) .*/\1/p' -e 's/^[[:space:]]*\(\/[^ ]*\) .*/\1/p'
-    done <"$facts/tools"
-    # CMake installs the files where GNUInstallDirs said when configuring;
-    # its own libraries fetch and hash, but write no byte of these.
-    echo "$cmake"
-    echo "$cmake_root/Modules/GNUInstallDirs.cmake"
-} >"$facts/ran"
-owners "which made the packages" <"$facts/ran" >"$facts/ran-packages"
+# What went into the packages, by the packages that installed it, named
+# without the machine's own architecture (or all), as Build-Depends names
+# a package of it.
 cat "$facts/headers" "$facts/copied" | owners "whose file went into the packages" >"$facts/read-packages"
-sort -u "$facts/ran-packages" "$facts/read-packages" "$facts/packages" | tr '\n' '\0' |
-    xargs -0 dpkg-query -W -f='${binary:Package} (= ${Version})\n' | sort -u >"$facts/installed"
+observed=$(sort -u "$facts/read-packages" "$facts/packages" | sed -e "s/:$native\$//" -e 's/:all$//' |
+    sort -u | paste -s -d, - | sed 's/,/, /g')
+
+# What dpkg-genbuildinfo reads, as a source package has it: the control
+# file's Source stanza, the changelog's version (no other of its words
+# reaches the record), and each output, which dpkg-distaddfile lists.
+debian=$facts/debian
+rm -rf "$debian" && mkdir "$debian"
+{
+    echo "Source: tiered"
+    echo "Build-Depends: ${build_depends:+$build_depends, }$observed"
+    echo
+    echo "Package: tiered"
+    echo "Architecture: any"
+} >"$debian/control"
+{
+    printf 'tiered (%s) unstable; urgency=medium\n\n  * The packages of %s.\n\n' "$version" "$version"
+    printf ' -- tiered <tiered@localhost>  %s\n' "$(date -u -d "@${SOURCE_DATE_EPOCH:?}" -R)"
+} >"$debian/changelog"
+: >"$debian/files"
+for file; do
+    (cd "$facts" && dpkg-distaddfile "$(basename "$file")" - -) || die "dpkg-distaddfile could not list $file"
+done
+# From /, as Debian's tool writes the folder where it runs as Build-Path
+# when that is under /build/, and the build's path changes no byte.
+(cd / && dpkg-genbuildinfo --build=binary -c"$debian/control" -l"$debian/changelog" -f"$debian/files" \
+    -u"$(dirname "$1")" -O"$debian/buildinfo") || die "dpkg-genbuildinfo could not write the record"
+
 # A rebuild installs these versions from Debian's archive: say so when
 # apt's lists, as apt last fetched them, lack any (a builder behind the
 # archive, or a package from elsewhere).  apt names a package of the
 # machine's own architecture without it.
-sed "s/:$(dpkg --print-architecture) (/ (/" "$facts/installed" | sort -u >"$facts/wanted"
+sed -n '/^Installed-Build-Depends:$/,/^[^ ]/s/^ \([^ ]*\) (= \([^)]*\)),\{0,1\}$/\1 (= \2)/p' "$debian/buildinfo" |
+    sed "s/:$native (/ (/" | sort -u >"$facts/wanted"
 # shellcheck disable=SC2046 # the package names
 apt-cache madison $(sed 's/ (= .*//' "$facts/wanted") 2>/dev/null |
     awk -F '|' '{ gsub(/ /, "", $1); gsub(/ /, "", $2); print $1 " (= " $2 ")" }' | sort -u >"$facts/fetchable" || true
@@ -96,33 +85,26 @@ if comm -23 "$facts/wanted" "$facts/fetchable" | grep . >"$facts/unfetchable"; t
         "(RELEASING.md)." >&2
 fi
 
-
+# tiered's fields, after Debian's.  Debian's Build-Origin names the vendor
+# alone; X-Tiered-Build-Origin names the release too, which a rebuild
+# makes its fresh Debian of.
 {
-    echo "Format: 1.0"
-    echo "Source: tiered"
-    echo "Version: $version"
-    echo "Architecture: $label"
-    echo "Build-Architecture: $(dpkg --print-architecture)"
+    cat "$debian/buildinfo"
+    echo "X-Tiered-System: $system"
     # Debian testing and unstable have a codename but no version.
-    echo "Build-Origin: $(. /etc/os-release && echo "$NAME ${VERSION_ID:-$VERSION_CODENAME} ($VERSION_CODENAME)")"
-    echo "Commit: $commit"
-    echo "Source-Date: $source_date"
-    echo "Source-Release: $(basename "$1")"
+    echo "X-Tiered-Build-Origin: $(. /etc/os-release && echo "$NAME ${VERSION_ID:-$VERSION_CODENAME} ($VERSION_CODENAME)")"
+    echo "X-Tiered-Commit: $commit"
+    echo "X-Tiered-Source-Date: $source_date"
+    echo "X-Tiered-Source-Release: $(basename "$1")"
     # The preset's workflow, and the settings given when configuring that
     # change the packages' bytes, as data that rebuild.sh applies.
     if [ -n "$preset" ]; then
-        echo "Release-Preset: $preset"
+        echo "X-Tiered-Release-Preset: $preset"
         if [ -n "$maintainer" ]; then
-            echo "Release-Settings:"
+            echo "X-Tiered-Release-Settings:"
             echo " TIERED_MAINTAINER=$maintainer"
         fi
-        echo "Build-Depends: $build_depends"
+        echo "X-Tiered-Build-Depends: $build_depends"
     fi
-    echo "Built-Using: $(paste -s -d, "$facts/sources" | sed 's/,/, /g')"
-    echo "Checksums-Sha256:"
-    for file; do
-        echo " $(sha256sum "$file" | cut -d' ' -f1) $(wc -c <"$file") $(basename "$file")"
-    done
-    echo "Installed-Build-Depends:"
-    sed -e 's/^/ /' -e '$!s/$/,/' "$facts/installed"
-} >"$record"
+    echo "X-Tiered-Built-Using: $(paste -s -d, "$facts/sources" | sed 's/,/, /g')"
+} >"$out"

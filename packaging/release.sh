@@ -8,8 +8,7 @@
 # the release presets turn on, runs it:
 #
 #   release.sh --build=DIR --version=V --date=YYYY-MM-DD --description=TEXT --system=NAME
-#              [--deb=ARCH] --static=ON|OFF --cxx=COMPILER [--rc=WINDRES]
-#              [--ninja=NINJA] --strip=STRIP --cmake=CMAKE --cmake-root=DIR
+#              [--deb=ARCH] --static=ON|OFF [--ninja=NINJA] --cmake=CMAKE
 #              [--maintainer='NAME <ADDRESS>'] [--preset=NAME]
 #              [--build-depends=LIST]
 #
@@ -38,8 +37,8 @@ src=$(dirname "$here")
 # shellcheck source=lib.sh
 . "$here/lib.sh"
 
-build='' version='' date='' description='' system='' deb='' static='' cxx='' rc='' ninja='' strip='' cmake='' cmake_root='' maintainer='' preset='' build_depends=''
-options "build version date description system deb static cxx rc ninja strip cmake cmake-root maintainer preset build-depends" "$@"
+build='' version='' date='' description='' system='' deb='' static='' ninja='' cmake='' maintainer='' preset='' build_depends=''
+options "build version date description system deb static ninja cmake maintainer preset build-depends" "$@"
 shift "$options_used"
 # Depfiles and dpkg's answers are lists of paths, a line each; a path
 # that holds a line end or a backslash cannot be told apart in them.
@@ -61,6 +60,7 @@ needs() { # command package
     command -v "$1" >/dev/null || die "making the packages needs $1: install $2"
 }
 needs dpkg-query dpkg
+needs dpkg-genbuildinfo dpkg-dev
 needs gzip gzip
 needs jq jq
 needs objdump binutils
@@ -318,10 +318,9 @@ done
 sbom_packs=$(for pack in $packs; do echo "$pack.cdx.json"; done)
 set --
 for pack in $source_release $packs $sbom_packs; do set -- "$@" "$out/$pack"; done
-sh "$here/record.sh" --out="$out/$name.buildinfo" --facts="$facts" --version="$version" --arch="${deb:-$system}" \
+sh "$here/record.sh" --out="$out/$name.buildinfo" --facts="$facts" --version="$version" --system="$system" \
     --commit="$commit" --source-date="$SOURCE_DATE_EPOCH ($(date -u -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%dT%H:%M:%SZ)), $from" \
-    --preset="$preset" --build-depends="$build_depends" --maintainer="$given_maintainer" --cxx="$cxx" --strip="$strip" --rc="$rc" --deb="$deb" \
-    --static="$static" --cmake="$cmake" --cmake-root="$cmake_root" --program="$build/tiered" "$@"
+    --preset="$preset" --build-depends="$build_depends" --maintainer="$given_maintainer" "$@"
 
 # 9. Checked, with a checksum each, and in place of the last release:
 # nothing of it stays to be mistaken for this one's.

@@ -39,7 +39,7 @@ for record; do
     [ "$(record_origin "$record")" = "$codename" ] ||
         die "$record was built on another Debian release than $1"
 done
-sources=$(for record; do record_field "$record" Built-Using | tr ',' '\n'; done | sed 's/^ *//' | sort -u)
+sources=$(for record; do record_field "$record" X-Tiered-Built-Using | tr ',' '\n'; done | sed 's/^ *//' | sort -u)
 debian_sources deb-src "$codename" >"$apt/sources.list"
 mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial"
 set -- -o Dir::Etc::SourceList="$apt/sources.list" -o Dir::Etc::SourceParts=/nonexistent \

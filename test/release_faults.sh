@@ -78,8 +78,8 @@ in_archive() { # shell command: changes the Linux archive, run where it is unpac
     f=$(echo tiered-*-Linux*.tar.gz) && mkdir x && tar -xzf "$f" -C x && (cd x && sh -c "$1") &&
         (cd x && tar --sort=name --owner=0 --group=0 --numeric-owner -czf "../$f" .) && rm -rf x
 }
-planted "Built-Using naming one source" "the record's Built-Using is not" \
-    in_record 's/^Built-Using: \([^,]*\),.*/Built-Using: \1/'
+planted "Built-Using naming one source" "the record's X-Tiered-Built-Using is not" \
+    in_record 's/^X-Tiered-Built-Using: \([^,]*\),.*/X-Tiered-Built-Using: \1/'
 planted "a .deb whose Built-Using names one source" "for this build: < Built-Using: " \
     repack_deb 's/^Built-Using: \([^,]*\),.*/Built-Using: \1/'
 planted "the record without the package of some headers" "whose headers tiered was built from" \

@@ -22,7 +22,7 @@ same "$link" build/release
 # Changed, the record names the commit -dirty, and the packing warns.
 echo "// changed" >>"$link/src/tier_rule.cpp"
 (cd "$link" && cmake --build --preset release-packages) >"$work/paths.log" 2>&1
-grep -q "^Commit: $(git rev-parse HEAD)-dirty\$" "$link"/build/release/tiered-*.buildinfo ||
+grep -q "^X-Tiered-Commit: $(git rev-parse HEAD)-dirty\$" "$link"/build/release/tiered-*.buildinfo ||
     fail "a changed tree's record does not say -dirty"
 grep -q 'warning: the tree has changes' "$work/paths.log" || fail "a changed tree was packed without a warning"
 refused "single-configuration generator" -- cmake --preset release -B build/ci-multi -G "Ninja Multi-Config"

@@ -42,23 +42,24 @@ release=$work/tiered/build/release
 # A record is data: one that would have the rebuild run a command of its
 # own, or take a setting that the release step does not, stops it first.
 cp "$release"/tiered-*.tar.gz "$work/"
-sed 's/^Release-Preset: .*/Release-Preset: release; touch \/pwned/' "$(record_of "$release")" >"$work/command.buildinfo"
+sed 's/^X-Tiered-Release-Preset: .*/X-Tiered-Release-Preset: release; touch \/pwned/' "$(record_of "$release")" >"$work/command.buildinfo"
 refused "names a release preset that no preset is called" -- sh packaging/rebuild.sh "$work/command.buildinfo"
 sed 's/^ TIERED_MAINTAINER=.*/ CMAKE_CXX_COMPILER_LAUNCHER=touch/' "$(record_of "$release")" >"$work/setting.buildinfo"
 refused "names a setting that the release step does not take" -- sh packaging/rebuild.sh "$work/setting.buildinfo"
 # A package of another architecture that only Build-Depends names, as
 # the win32 workflow's Wine, has the fresh Debian take that architecture:
-# mmdebstrap, a stand-in here, is asked for it.
+# mmdebstrap, a stand-in here, is asked for it, for a record whose
+# packages are all of this machine's.
 mkdir "$work/bin"
 printf '#!/bin/sh\necho "mmdebstrap $*"\nexit 1\n' >"$work/bin/mmdebstrap"
 chmod +x "$work/bin/mmdebstrap"
-sed 's/^Build-Depends: .*/&, wine32:i386/' "$(record_of "$release")" >"$work/foreign.buildinfo"
+sed -e 's/^X-Tiered-Build-Depends: .*/&, wine32:i386/' -e '/^ [^ ]*:[a-z0-9]* (= /d' "$(record_of "$release")" >"$work/foreign.buildinfo"
 refused "--architectures=amd64,i386 " -- env PATH="$work/bin:$PATH" sh packaging/rebuild.sh "$work/foreign.buildinfo"
 
 # The libraries' sources: one that no archive has, named first, does not
 # stop the one after it, which is fetched with its checksum.
 record=$work/sources.buildinfo
-sed -e 's/^Built-Using: .*/Built-Using: glibc (= 0.0-0), mingw-w64 (= '"$(dpkg-query -W -f='${source:Version}' mingw-w64-common)"')/' \
+sed -e 's/^X-Tiered-Built-Using: .*/X-Tiered-Built-Using: glibc (= 0.0-0), mingw-w64 (= '"$(dpkg-query -W -f='${source:Version}' mingw-w64-common)"')/' \
     "$(record_of "$release")" >"$record"
 refused 'cannot fetch the source glibc 0.0-0' 'could not be fetched, and are not in' 'glibc 0.0-0' -- \
     sh packaging/sources.sh "$work/sources" "$record"

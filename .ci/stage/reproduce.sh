@@ -2,7 +2,8 @@
 # SPDX-FileCopyrightText: 2026 The tiered developers
 # SPDX-License-Identifier: MIT
 #
-# checks: the same packages, records and checksums, byte for byte: from
+# checks: the same packages, records and checksums, byte for byte (the
+#         records less the builder's date, taints and environment): from
 #         another clone, on a tmpfs, at another path, owned by another user
 #         who builds it with Ninja on one CPU, with umask 077, in another
 #         time zone and locale; from an export by git archive, which has no
@@ -28,7 +29,8 @@ cpu=$(sed -n 's/^Cpus_allowed_list:[[:space:]]*\([0-9]*\).*/\1/p' /proc/self/sta
         taskset -c "$cpu" bash -c "umask 077 && pack_only ${presets[*]}"
 ) >"$work/elsewhere.log" 2>&1 || fail "$(cat "$work/elsewhere.log")"
 for build in "${presets[@]}"; do
-    same "$work/tmpfs/elsewhere/tiered" "build/$build"
+    same "$work/tmpfs/elsewhere/tiered" "build/$build" buildinfo
+    cmp <(record_stable "$(record_of "build/$build")") <(record_stable "$(record_of "$work/tmpfs/elsewhere/tiered/build/$build")")
 done
 # An export's record says that the time came from the export; the rest of
 # it is the same.
@@ -37,8 +39,9 @@ git archive HEAD | tar -x -C "$work/export"
 (cd "$work/export" && pack_only release windows) >"$work/export.log" 2>&1 || fail "$(cat "$work/export.log")"
 for build in build/release build/windows; do
     same "$work/export" "$build" buildinfo
-    cmp <(grep -v '^Source-Date: ' "$(record_of "$build")") <(grep -v '^Source-Date: ' "$(record_of "$work/export/$build")")
-    grep -q '^Source-Date: .*, from the export$' "$(record_of "$work/export/$build")"
+    cmp <(record_stable "$(record_of "$build")" | grep -v '^X-Tiered-Source-Date: ') \
+        <(record_stable "$(record_of "$work/export/$build")" | grep -v '^X-Tiered-Source-Date: ')
+    grep -q '^X-Tiered-Source-Date: .*, from the export$' "$(record_of "$work/export/$build")"
 done
 # A commit made after configuring dates the packages too, and the record
 # says where a time came from.
@@ -48,9 +51,9 @@ git clone -q . "$work/later"
     cmake --preset release -DBUILD_TESTING=OFF >/dev/null
     GIT_COMMITTER_DATE=@1800000000 git -c user.name=ci -c user.email=ci@localhost commit -q --allow-empty -m later
     cmake --build --preset release-packages >/dev/null
-    grep -q "^Commit: $(git rev-parse HEAD)\$" build/release/*.buildinfo
-    grep -q "^Source-Date: 1800000000 (.*), the time of commit $(git rev-parse HEAD)\$" build/release/*.buildinfo
+    grep -q "^X-Tiered-Commit: $(git rev-parse HEAD)\$" build/release/*.buildinfo
+    grep -q "^X-Tiered-Source-Date: 1800000000 (.*), the time of commit $(git rev-parse HEAD)\$" build/release/*.buildinfo
     SOURCE_DATE_EPOCH=1700000000 cmake --build --preset release-packages >/dev/null
-    grep -q '^Source-Date: 1700000000 (.*), from SOURCE_DATE_EPOCH$' build/release/*.buildinfo
+    grep -q '^X-Tiered-Source-Date: 1700000000 (.*), from SOURCE_DATE_EPOCH$' build/release/*.buildinfo
 ) 2>&1 || fail "the packages do not take the time of the commit they pack"
 umount "$work/tmpfs"
