@@ -7,10 +7,11 @@
 #         signed with a key made for the run; its list checks as the README
 #         says, and a changed file or list fails; its .debs under lintian,
 #         installed and run under their emulators; the win32 record made
-#         again in another fresh Debian 13, the same bytes; then, in the
+#         again in another fresh Debian 13, the same bytes and record, from
+#         an archive of the first's packages alone; then, in the
 #         first, what README.md's and BUILDING.md's install lines name,
 #         and the workflows that the release leaves out; here, the SBOMs
-# needs:  git mmdebstrap jq gpg gpgv lintian qemu-aarch64 qemu-i386 qemu-arm qemu-riscv64
+# needs:  git mmdebstrap apt-ftparchive unshare jq gpg gpgv lintian qemu-aarch64 qemu-i386 qemu-arm qemu-riscv64
 # writes: nothing of the tree's
 . "$(dirname "$0")/../lib.sh"
 
@@ -58,8 +59,10 @@ for deb in "$published"/tiered_*.deb; do
 done
 # One record made again, in another fresh Debian 13: 32-bit Windows', whose
 # tests need Wine there, and so an architecture that only its Build-Depends
-# names (wine32:i386).
-sh packaging/rebuild.sh "$published/tiered-$version-win32.buildinfo" "" "$work/rebuilt"
+# names (wine32:i386); from an archive of the packages that the first
+# installed, as Debian's will not keep their versions, with no network.
+local_archive "$root/var/cache/apt/archives" "$work/archive" trixie >"$work/archive.list"
+unshare -n sh packaging/rebuild.sh --archive="$work/archive.list" "$published/tiered-$version-win32.buildinfo" "" "$work/rebuilt"
 
 # Then, in the first Debian 13, as a user there would: exactly what
 # README.md's and BUILDING.md's install lines name, and the workflows that
