@@ -4,7 +4,8 @@
 #
 # The release step's faults, planted in a build whose packages are made,
 # each of which must stop it, saying so: a record, a package or an SBOM
-# that is not what check.sh reads back; in a copy of the tree, a lost
+# that is not what check.sh reads back; a record that rebuild.sh must
+# refuse before it makes a fresh Debian; in a copy of the tree, a lost
 # notice and a program older than its sources; a tar that fails
 # part-way, which leaves the last release as it was; two packaging runs
 # at once; and an interrupt, which may leave no package under its final
@@ -125,6 +126,41 @@ planted "an empty man page" "share/man/man1/tiered.1 is not the build's" \
     in_archive ': | gzip -9 -n >"$(echo */share/man/man1/tiered.1.gz)"'
 planted "a program that is not the build's" "bin/tiered is not the build's bin/tiered" \
     in_archive 'cp /bin/true */bin/tiered'
+planted "a record without tiered's source date" "has no X-Tiered-Source-Date" \
+    in_record '/^X-Tiered-Source-Date: /d'
+
+# refused WHAT WANT SED: a copy of the record, changed by the sed script,
+# must stop rebuild.sh with a message that holds WANT, before it makes a
+# fresh Debian (mmdebstrap, a stand-in here, fails if it is reached).
+# The versions are looked up in Debian's archive, from this machine's
+# mirrors.
+mkdir "$work/stand-in"
+printf '#!/bin/sh\necho "mmdebstrap was reached" >&2\nexit 1\n' >"$work/stand-in/mmdebstrap"
+chmod +x "$work/stand-in/mmdebstrap"
+source_release=$(record_field "$record" X-Tiered-Source-Release)
+refused() {
+    what=$1 want=$2
+    n=$((n + 1))
+    (
+        copy=$work/refused.$n
+        mkdir "$copy"
+        cp "$build/$source_release" "$copy/"
+        sed "$3" "$record" >"$copy/${record##*/}"
+        if PATH="$work/stand-in:$PATH" sh "$here/packaging/rebuild.sh" "$copy/${record##*/}" >"$copy.log" 2>&1; then
+            fail "$what: rebuild.sh went on"
+        elif ! grep -qF "$want" "$copy.log" || grep -q "mmdebstrap was reached" "$copy.log"; then
+            fail "$what: rebuild.sh did not stop first, saying '$want': $(cat "$copy.log")"
+        fi
+    ) &
+}
+refused "a pinned version that the archive lacks" "libc6-dev=0.0-0" \
+    's/^ libc6-dev (= [^)]*)/ libc6-dev (= 0.0-0)/'
+refused "a record without tiered's Debian release" "does not say which Debian release made it (X-Tiered-Build-Origin)" \
+    '/^X-Tiered-Build-Origin: /d'
+refused "a record without tiered's source release" "names no source release (X-Tiered-Source-Release)" \
+    '/^X-Tiered-Source-Release: /d'
+refused "a record without tiered's release preset" "names no release preset (X-Tiered-Release-Preset)" \
+    '/^X-Tiered-Release-Preset: /d'
 wait
 
 # Faults in the tree, each in a copy of it: packing must stop, saying so.
