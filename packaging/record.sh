@@ -73,8 +73,7 @@ done
 # apt's lists, as apt last fetched them, lack any (a builder behind the
 # archive, or a package from elsewhere).  apt names a package of the
 # machine's own architecture without it.
-sed -n '/^Installed-Build-Depends:$/,/^[^ ]/s/^ \([^ ]*\) (= \([^)]*\)),\{0,1\}$/\1 (= \2)/p' "$debian/buildinfo" |
-    sed "s/:$native (/ (/" | sort -u >"$facts/wanted"
+record_lines "$debian/buildinfo" Installed-Build-Depends | sed -e 's/,$//' -e "s/:$native (/ (/" | sort -u >"$facts/wanted"
 # shellcheck disable=SC2046 # the package names
 apt-cache madison $(sed 's/ (= .*//' "$facts/wanted") 2>/dev/null |
     awk -F '|' '{ gsub(/ /, "", $1); gsub(/ /, "", $2); print $1 " (= " $2 ")" }' | sort -u >"$facts/fetchable" || true

@@ -34,7 +34,7 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 codename=$(record_origin "$1")
-[ -n "$codename" ] || die "$1 does not say which Debian release built it (Build-Origin)"
+[ -n "$codename" ] || die "$1 does not say which Debian release built it (X-Tiered-Build-Origin)"
 for record; do
     [ "$(record_origin "$record")" = "$codename" ] ||
         die "$record was built on another Debian release than $1"
