@@ -107,13 +107,15 @@ apt-get -q "$@" update >"$work/apt/log" 2>&1 ||
     die "apt could not read the archive's lists: $(grep '^E: ' "$work/apt/log" | head -n 3)"
 # shellcheck disable=SC2046 # the packages, in a form checked above
 apt-cache "$@" show $(cat "$work/in/pinned") 2>/dev/null |
-    awk -v native="$(dpkg --print-architecture)" '
+    awk '
         /^Package: / { package = $2 }
         /^Architecture: / { arch = $2 }
         /^Version: / { version = $2 }
+        # A name without its architecture is also that of a package of
+        # another, where this machine has none of its own (wine32), as apt takes it.
         /^$/ && package != "" {
             print package ":" arch "=" version
-            if (arch == native || arch == "all") print package "=" version
+            print package "=" version
             package = ""
         }' | sort -u >"$work/found"
 sort -u "$work/in/pinned" | comm -23 - "$work/found" >"$work/missing"

@@ -76,7 +76,12 @@ done
 record_lines "$debian/buildinfo" Installed-Build-Depends | sed -e 's/,$//' -e "s/:$native (/ (/" | sort -u >"$facts/wanted"
 # shellcheck disable=SC2046 # the package names
 apt-cache madison $(sed 's/ (= .*//' "$facts/wanted") 2>/dev/null |
-    awk -F '|' '{ gsub(/ /, "", $1); gsub(/ /, "", $2); print $1 " (= " $2 ")" }' | sort -u >"$facts/fetchable" || true
+    awk -F '|' '{
+        gsub(/ /, "", $1); gsub(/ /, "", $2); print $1 " (= " $2 ")"
+        # A name without its architecture is also that of a package of
+        # another, where this machine has none of its own (wine32).
+        sub(/:.*/, "", $1); print $1 " (= " $2 ")"
+    }' | sort -u >"$facts/fetchable" || true
 if comm -23 "$facts/wanted" "$facts/fetchable" | grep . >"$facts/unfetchable"; then
     echo "$me: warning: apt's lists lack these installed versions, which the record names, so that" \
         "packaging/rebuild.sh cannot install them: $(paste -s -d, "$facts/unfetchable" | sed 's/,/, /g');" \
