@@ -61,7 +61,7 @@ done
 # tests need Wine there, and so an architecture that only its Build-Depends
 # names (wine32:i386); from an archive of the packages that the first
 # installed, as Debian's will not keep their versions, with no network.
-local_archive "$root/var/cache/apt/archives" "$work/archive" trixie >"$work/archive.list"
+local_archive "$work/root/var/cache/apt/archives" "$work/archive" trixie >"$work/archive.list"
 unshare -n sh packaging/rebuild.sh --archive="$work/archive.list" "$published/tiered-$version-win32.buildinfo" "" "$work/rebuilt"
 
 # Then, in the first Debian 13, as a user there would: exactly what
