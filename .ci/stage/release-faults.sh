@@ -5,10 +5,12 @@
 # checks: the release step's planted faults: a wrong record, package,
 #         control file, md5sums, notice or man page; an old program with
 #         a new time; a tar that fails; two runs at once; an interrupt,
-#         at the switch to the new release too; and the checks' own: a
-#         test that skips, a sanitizer and hardening flags lost from the
-#         presets, each failing its workflow in CI, named
-# needs:  cmake
+#         at the switch to the new release too; records that rebuild.sh
+#         stops at before it makes a fresh Debian, one of a version that
+#         Debian's archive lacks (from this machine's mirrors); and the
+#         checks' own: a test that skips, a sanitizer and hardening flags
+#         lost from the presets, each failing its workflow in CI, named
+# needs:  cmake apt-get
 # writes: build/release
 . "$(dirname "$0")/../lib.sh"
 
