@@ -371,12 +371,17 @@ made() {
     (cd "$1" && ls tiered tiered.exe ./tiered[-_]* 2>/dev/null)
 }
 # same TREE BUILD [PATTERN]: each file that made lists, but those matching
-# PATTERN, is the same in the tree's build.
+# PATTERN, is the same in the tree's build; a record less what it says of
+# the builder (record_stable), and so without its checksum file.
 same() {
     local tree=$1 build=$2 f n=0
     while read -r f; do
         [[ -n ${3-} && $f =~ $3 ]] && continue
-        cmp "$build/$f" "$tree/$build/$f"
+        case $f in
+        *.buildinfo) cmp <(record_stable "$build/$f") <(record_stable "$tree/$build/$f") ;;
+        *.buildinfo.sha256) continue ;;
+        *) cmp "$build/$f" "$tree/$build/$f" ;;
+        esac
         n=$((n + 1))
     done < <(made "$build")
     echo "$build: $n files the same from $tree"

@@ -29,8 +29,7 @@ cpu=$(sed -n 's/^Cpus_allowed_list:[[:space:]]*\([0-9]*\).*/\1/p' /proc/self/sta
         taskset -c "$cpu" bash -c "umask 077 && pack_only ${presets[*]}"
 ) >"$work/elsewhere.log" 2>&1 || fail "$(cat "$work/elsewhere.log")"
 for build in "${presets[@]}"; do
-    same "$work/tmpfs/elsewhere/tiered" "build/$build" buildinfo
-    cmp <(record_stable "$(record_of "build/$build")") <(record_stable "$(record_of "$work/tmpfs/elsewhere/tiered/build/$build")")
+    same "$work/tmpfs/elsewhere/tiered" "build/$build"
 done
 # An export's record says that the time came from the export; the rest of
 # it is the same.
