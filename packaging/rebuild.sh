@@ -52,7 +52,7 @@ want=$(record_files "$record" | awk -v name="$release" '$3 == name { print $1 }'
 [ "$(sha256sum <"$source_release" | cut -d' ' -f1)" = "$want" ] ||
     die "$source_release is not the source release that $record names"
 
-# What to install: every package at the version observed, and what
+# What to install: every package at the version recorded, and what
 # Build-Depends declares, its choices as apt takes them.
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
@@ -81,9 +81,8 @@ tr ',|' '\n' <"$work/in/declared" | sed -e 's/([^)]*)//' -e 's/ //g' -e '/^$/d' 
 ! grep -q -v -E '^[][a-z0-9+.:~ ,|()<>=-]*$' "$work/in/declared" ||
     die "$record's Build-Depends is not in the form that Debian's Build-Depends has"
 case $(field Build-Architecture) in '' | *[!a-z0-9]*) die "$record names no Build-Architecture" ;; esac
-# The architectures of the packages that it names, the declared ones too:
-# the win32 workflow's Wine (wine32:i386) runs only its tests, and so is
-# declared, not recorded.
+# The architectures of the packages that it names, the declared ones too
+# (the win32 workflow's Wine, wine32:i386, which runs its tests).
 architectures=$( (dpkg --print-architecture; field Build-Architecture; sed -n 's/^[^:=]*:\([a-z0-9]*\)=.*/\1/p' "$work/in/pinned"
     sed -n 's/^[^:]*:\([a-z0-9]*\)$/\1/p' "$work/names") | sort -u | paste -s -d, -)
 cp "$source_release" "$work/in/source.tar.gz"
