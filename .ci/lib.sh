@@ -218,6 +218,14 @@ pack_only() { # presets...
         cmake --preset "$preset" -DBUILD_TESTING=OFF && cmake --build --preset "$preset-packages" || return 1
     done
 }
+# Each build's record less what it says of the builder (record_stable),
+# as record.stable beside it, for a comparison byte for byte.
+stable_records() { # presets...
+    local preset
+    for preset; do
+        record_stable "$(record_of "build/$preset")" >"build/$preset/record.stable"
+    done
+}
 clean_tree() {
     [[ -z $(git status --porcelain --untracked-files=no) ]] ||
         fail "$stage compares builds of HEAD: commit the tree's changes first"

@@ -35,6 +35,7 @@ missing=()
 while read -r line; do
     eval "set -- ${line#apt-get install }" 2>/dev/null
     for p; do
+        [[ $p != -* ]] || continue # an option to apt-get
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
     done
 done < <(grep '^apt-get install ' <<<"$lines" || true)

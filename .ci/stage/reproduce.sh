@@ -3,13 +3,18 @@
 # SPDX-License-Identifier: MIT
 #
 # checks: the same packages, records and checksums, byte for byte (the
-#         records less the builder's date, taints and environment): from
-#         another clone, on a tmpfs, at another path, owned by another user
-#         who builds it with Ninja on one CPU, with umask 077, in another
-#         time zone and locale; from an export by git archive, which has no
-#         git at all; and the packages take the time of the commit that
-#         they pack
-# needs:  cmake git ninja runuser taskset
+#         records less the builder's date, taints and environment): built
+#         again by reprotest, which varies the time (faketime), the order
+#         in which the file system lists a folder (disorderfs), the path,
+#         HOME, the locale, the time zone, the umask, the CPUs, the host
+#         name, what uname says and the environment, with diffoscope
+#         showing any difference; that it finds an SBOM dated by the
+#         month of its build and a tarball in the order of its folder;
+#         from a clone on a tmpfs, owned by another user who builds it
+#         with Ninja on one CPU, with umask 077; from an export by git
+#         archive, which has no git at all; and the packages take the time
+#         of the commit that they pack
+# needs:  cmake git ninja taskset reprotest faketime disorderfs diffoscope
 # writes: build/release, build/linux-arm64, build/linux-i386, build/linux-armhf,
 #         build/windows, build/windows-win32
 . "$(dirname "$0")/../lib.sh"
@@ -17,19 +22,134 @@
 clean_tree
 presets=(release linux-arm64 linux-i386 linux-armhf windows windows-win32)
 repack "${presets[@]}"
-mkdir "$work/tmpfs"
-mount -t tmpfs -o mode=0755,size=4g tmpfs "$work/tmpfs"
-git clone -q . "$work/tmpfs/elsewhere/tiered"
-chown -R nobody:nogroup "$work/tmpfs/elsewhere"
+
+# What reprotest can vary here.  Its other user needs sudo: the check
+# below builds as another user with runuser.
+vary=(--vary=-user_group)
+mkdir -p "$work/fuse/lower" "$work/fuse/upper"
+if disorderfs -q "$work/fuse/lower" "$work/fuse/upper" 2>"$work/fuse.log"; then
+    fusermount -u "$work/fuse/upper"
+else
+    vary+=(--vary=-fileordering)
+    unchecked "the order in which the file system lists a folder" "disorderfs cannot mount here (FUSE): $(cat "$work/fuse.log")"
+fi
+if ! unshare -r --uts true 2>"$work/unshare.log"; then
+    vary+=(--vary=-domain_host)
+    unchecked "the host name" "unshare cannot make a namespace here: $(cat "$work/unshare.log")"
+fi
+
+# What reprotest compares of a preset's build, as patterns in its build
+# folder: the program, and the release's files in the folder of their own
+# that the build folder's names of them link through; but the record and
+# its checksum, as the record says when and how it was made: in their
+# place, the record less that (record.stable).
+artifacts_of() { # preset
+    local program=tiered
+    [[ $1 != windows* ]] || program=tiered.exe
+    echo "$program release/tiered[-_]*[!o6] release/tiered[-_]*[!o].sha256 record.stable"
+}
+# varied NAME SOURCE PRESET...: reprotest builds the presets' packages in a
+# copy of SOURCE, a clone, with pack_only (its commands run through sh,
+# which passes on no exported function), with those variations, and
+# diffoscope compares them with those in $work/NAME/control, or, where
+# that is missing, with another build of its own; its comparison is
+# $work/NAME/store/experiment-1.diffoscope.out.
+varied() {
+    local name=$1 source=$2 p pattern patterns control=() artifacts=''
+    shift 2
+    for p; do
+        read -r -a patterns <<<"$(artifacts_of "$p")"
+        for pattern in "${patterns[@]}"; do
+            artifacts+=" build/$p/$pattern"
+        done
+    done
+    [[ -d $work/$name/control ]] && control=(--control-build "$work/$name/control")
+    (cd "$work/$name" && reprotest -v "${vary[@]}" "${control[@]}" --store-dir "$work/$name/store" \
+        -s "$source" "bash -c '. .ci/lib.sh && pack_only $* && stable_records $*'" "$artifacts") >"$work/$name/reprotest.log" 2>&1
+}
+# Faults that reprotest must find, planted in a clone whose release it
+# builds twice: each the variation that finds it, a change to a file by a
+# sed script, and what diffoscope then shows.  An SBOM dated by the month
+# of its build, and tarballs in the order in which the file system lists
+# their folders.  A variation that cannot run here has said so above.
+faults=(
+    'time|packaging/sbom.sh|s/date -u -d "@$epoch" +%Y-%m-%dT%H:%M:%SZ/date -u +%Y-%m-01T00:00:00Z/|"timestamp": "'
+    'fileordering|packaging/release.sh|s/tar --create --sort=name /tar --create /|file list'
+)
+# The builds are serial, and run beside those of the tree's packages.
+(
+    mkdir "$work/planted"
+    git clone -q . "$work/planted/source"
+    for fault in "${faults[@]}"; do
+        IFS='|' read -r _ file script _ <<<"$fault"
+        sed -i "$script" "$work/planted/source/$file"
+        ! git -C "$work/planted/source" diff --quiet -- "$file" || fail "could not plant '$script' in $file"
+    done
+    git -C "$work/planted/source" -c user.name=ci -c user.email=ci@localhost commit -q -am planted
+    ! varied planted "$work/planted/source" release || fail "reprotest found no difference in the release with the planted faults"
+    out=$work/planted/store/experiment-1.diffoscope.out
+    for fault in "${faults[@]}"; do
+        IFS='|' read -r variation file script want <<<"$fault"
+        [[ " ${vary[*]} " != *" --vary=-$variation "* ]] || continue
+        grep -qF -- "$want" "$out" 2>/dev/null ||
+            fail "with '$script' in $file, diffoscope did not show '$want': $(tail -n 40 "$work/planted/reprotest.log")"
+        echo "reprotest: varying $variation finds $file with '$script', as diffoscope shows: $(grep -m 1 -F -- "$want" "$out")"
+    done
+) >"$work/planted.log" 2>&1 &
+planted=$!
+
+# The tree's packages are the control: each variation differs from what
+# built them.
+mkdir -p "$work/varied"
+git clone -q . "$work/varied/source"
+for p in "${presets[@]}"; do
+    mkdir -p "$work/varied/control/source-root/build/$p"
+    read -r -a patterns <<<"$(artifacts_of "$p")"
+    stable_records "$p"
+    # shellcheck disable=SC2068 # the patterns, which the shell expands
+    (cd "build/$p" && cp -p --parents ${patterns[@]} "$work/varied/control/source-root/build/$p/")
+done
+differs=0
+varied varied "$work/varied/source" "${presets[@]}" || differs=1
+# Nothing of the planted faults' runs outlives the stage.
+missed=0
+wait "$planted" || missed=1
+if ((differs)); then
+    out=$work/varied/store/experiment-1.diffoscope.out
+    [[ -s $out ]] || fail "reprotest could not build the packages again: $(tail -n 40 "$work/varied/reprotest.log")"
+    fail "built again by reprotest, the packages differ from this tree's, as diffoscope shows:
+$(grep '^INFO:reprotest.build:' "$work/varied/reprotest.log")
+$(cat "$out")"
+fi
+sed -n 's/^INFO:reprotest.build:\(.* variation: \)/varied: \1/p' "$work/varied/reprotest.log"
+echo "reprotest: ${presets[*]}: the same packages, records and checksums as this tree's"
+((missed == 0)) || fail "$(cat "$work/planted.log")"
+cat "$work/planted.log"
+
+# Another user, who builds with Ninja on one CPU with umask 077, from a
+# clone on a tmpfs.
+if root; then
+    require runuser
+    mkdir "$work/tmpfs"
+    mount -t tmpfs -o mode=0755,size=4g tmpfs "$work/tmpfs"
+    elsewhere=$work/tmpfs/elsewhere
+    as=(runuser -u nobody --)
+else
+    unchecked "another user, on a tmpfs" "only root can mount one and build as nobody"
+    elsewhere=$work/elsewhere
+    as=()
+fi
+git clone -q . "$elsewhere/tiered"
+if root; then chown -R nobody:nogroup "$elsewhere"; fi
+export -f pack_only
 cpu=$(sed -n 's/^Cpus_allowed_list:[[:space:]]*\([0-9]*\).*/\1/p' /proc/self/status)
 (
-    cd "$work/tmpfs/elsewhere/tiered"
-    export -f pack_only
-    runuser -u nobody -- env HOME="$PWD" TZ=Asia/Shanghai LC_ALL=C.UTF-8 CMAKE_GENERATOR=Ninja \
+    cd "$elsewhere/tiered"
+    "${as[@]}" env HOME="$PWD" CMAKE_GENERATOR=Ninja \
         taskset -c "$cpu" bash -c "umask 077 && pack_only ${presets[*]}"
 ) >"$work/elsewhere.log" 2>&1 || fail "$(cat "$work/elsewhere.log")"
 for build in "${presets[@]}"; do
-    same "$work/tmpfs/elsewhere/tiered" "build/$build"
+    same "$elsewhere/tiered" "build/$build"
 done
 # An export's record says that the time came from the export; the rest of
 # it is the same.
@@ -55,4 +175,4 @@ git clone -q . "$work/later"
     SOURCE_DATE_EPOCH=1700000000 cmake --build --preset release-packages >/dev/null
     grep -q '^X-Tiered-Source-Date: 1700000000 (.*), from SOURCE_DATE_EPOCH$' build/release/*.buildinfo
 ) 2>&1 || fail "the packages do not take the time of the commit they pack"
-umount "$work/tmpfs"
+if root; then umount "$work/tmpfs"; fi
