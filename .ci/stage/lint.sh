@@ -4,9 +4,11 @@
 #
 # checks: the scripts (shellcheck, LF line ends), the C++ sources
 #         (clang-format, clang-tidy, cppcheck), the documents
-#         (markdownlint, their links), spelling, licensing (REUSE), and
-#         that the version is said only where it is kept
-# needs:  git cmake shellcheck clang-format run-clang-tidy cppcheck codespell reuse
+#         (markdownlint, their links), spelling, licensing (REUSE), that
+#         each preset declares what the documents' install lines install
+#         for its workflow, and that the version is said only where it is
+#         kept
+# needs:  git cmake jq shellcheck clang-format run-clang-tidy cppcheck codespell reuse
 # writes: build/lint
 . "$(dirname "$0")/../lib.sh"
 
@@ -42,6 +44,49 @@ documents | xargs node "$(node_tool markdownlint-cli2/markdownlint-cli2-bin.mjs)
 documents | xargs node "$(node_tool remark-cli/cli.js)" --no-color --frail --quiet --no-stdout \
     --use "$(node_tool remark-validate-links/index.js)=repository:false"
 reuse lint >"$work/reuse.log" || { cat "$work/reuse.log"; fail "reuse lint"; }
+# What a preset declares that its workflow needs (TIERED_BUILD_DEPENDS,
+# the records' Build-Depends, which the clean room installs) is what the
+# documents' install lines install for it: BUILDING.md's lines for the
+# stage that runs its workflow, each of whose packages it declares, and
+# README.md's and BUILDING.md's lines for every stage, which hold the
+# rest of what it declares.  Of its choices (a | b), one is enough; a
+# word that the shell completes, $(...), stands for any text.
+workflows=$(install_lines 13 BUILDING.md)
+lines=$(install_lines 13 README.md BUILDING.md)
+packages_of() { sed -n -e 's/\$([^)]*)/*/g' -e 's/^apt-get install //p' | tr ' ' '\n' | grep -v '^-' || true; } # install lines
+declared_in() { # word, choices...: one of the choices is the word
+    local word=$1 choice
+    shift
+    for choice; do
+        # shellcheck disable=SC2053 # the word as a pattern
+        [[ ${choice%% (*} == $word ]] && return
+    done
+    return 1
+}
+differences=()
+while IFS=$'\t' read -r preset depends; do
+    s=$(grep -lE "^(run_workflow|linux_checks|windows_checks) $preset( |$)" .ci/stage/*.sh | xargs -r -n 1 basename -s .sh)
+    [[ $(wc -w <<<"$s") == 1 ]] || { differences+=("$preset: not one stage runs its workflow: ${s:-none}"); continue; }
+    mapfile -t own < <(awk -F '\t' -v s="$s" '(" " $2 " ") ~ (" " s " ") { print $1 }' <<<"$workflows" | packages_of)
+    mapfile -t every < <(awk -F '\t' '$2 == "" { print $1 }' <<<"$lines" | packages_of)
+    IFS=',' read -r -a entries <<<"$depends"
+    choices=()
+    for entry in "${entries[@]}"; do
+        IFS='|' read -r -a alternatives <<<"$entry"
+        alternatives=("${alternatives[@]# }")
+        alternatives=("${alternatives[@]% }")
+        choices+=("${alternatives[@]}")
+        found=''
+        for word in "${own[@]}" "${every[@]}"; do
+            declared_in "$word" "${alternatives[@]}" && found=1 && break
+        done
+        [[ -n $found ]] || differences+=("$preset declares '${entry# }', which no install line for the $s stage or for every stage installs")
+    done
+    for word in "${own[@]}"; do
+        declared_in "$word" "${choices[@]}" || differences+=("BUILDING.md's install lines for the $s stage install $word, which $preset does not declare")
+    done
+done < <(jq -r '.configurePresets[] | select(.cacheVariables.TIERED_BUILD_DEPENDS) | [.name, .cacheVariables.TIERED_BUILD_DEPENDS] | @tsv' CMakePresets.json)
+((${#differences[@]} == 0)) || fail "the presets' TIERED_BUILD_DEPENDS and the install lines differ:$(printf '\n  %s' "${differences[@]}")"
 # The version is said in CMakeLists.txt and in the changelog, and nowhere
 # else that would need a change with it.
 version=$(sed -n 's/^    VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)
