@@ -26,6 +26,15 @@ if [[ $0 == */stage/*.sh ]]; then
     fi
 fi
 
+# A folder beside the stage's log, emptied for this run, for what the
+# stage keeps after it: the logs of runs that it starts, and whatever a
+# message may name.  The run's temporary folder goes with the run.
+kept() {
+    local folder=${CI_LOG:-$PWD/build/ci-log/$stage.log}
+    folder=${folder%.log}
+    rm -rf --one-file-system "$folder" && mkdir -p "$folder" && echo "$folder"
+}
+
 say() { printf '\n==== %s\n' "$*"; }
 fail() {
     echo ".ci/run: $*" >&2
@@ -273,45 +282,6 @@ sboms() { # folders...
     node .ci/node/sbom.mjs "${files[@]}"
 }
 
-# The processes of a run: those whose TIERED_CI_RUN names the word that it
-# was given, and those whose root is in its folder (a chroot's, which
-# starts them with an environment of its own); as "pid WINEPREFIX" lines.
-processes_of() { # word, folder
-    local root
-    for root in /proc/[0-9]*/root; do
-        [[ $(readlink "$root" 2>/dev/null) == "$2"/* ]] && echo "$(basename "${root%/root}") -"
-    done
-    # Some environments cannot be read, even by root: getline skips them;
-    # and processes end while find reads /proc.
-    { find /proc -mindepth 2 -maxdepth 2 -name environ -path '/proc/[0-9]*' -print0 2>/dev/null || true; } |
-        awk -v RS='\0' -v word="$1" '{
-            file = $0
-            mine = 0
-            prefix = "-"
-            while ((getline line <file) > 0) {
-                if (line ~ /^TIERED_CI_RUN=/) {
-                    n = split(substr(line, 15), words, " ")
-                    for (i = 1; i <= n; i++) if (words[i] == word) mine = 1
-                } else if (line ~ /^WINEPREFIX=/) prefix = substr(line, 12)
-            }
-            close(file)
-            if (mine) { split(file, parts, "/"); print parts[3], prefix }
-        }'
-}
-# Ends what processes_of lists, but this shell: Wine's prefixes first,
-# whose server and services run in sessions of their own, then the rest.
-end_processes() { # word, folder
-    local prefix prefixes=() left
-    while read -r _ prefix; do
-        [[ $prefix != - && " ${prefixes[*]} " != *" $prefix "* ]] && prefixes+=("$prefix")
-    done < <(processes_of "$@")
-    for prefix in "${prefixes[@]}"; do
-        timeout 20 sh cmake/wine.sh "$prefix" --stop || true
-    done
-    left=$(processes_of "$@" | cut -d ' ' -f 1 | grep -vx -e "$$" -e "$BASHPID" || true)
-    # shellcheck disable=SC2086 # the pids
-    [[ -z $left ]] || kill -KILL $left 2>/dev/null || true
-}
 # Unmounts whatever is mounted in a folder, the deepest first.
 unmount_in() { # folder
     local m
@@ -338,16 +308,21 @@ fi
 
 # linux_checks PRESET EMULATOR TRIPLE CFLAGS: a cross-built Linux preset's
 # workflow and .deb, installed and run under its emulator; the same
-# security releases of glibc and GCC's libraries as amd64's; relinking
-# with a changed libc.a, whose part is built with CFLAGS.
+# security releases of glibc and GCC's libraries as amd64's, as the
+# release build's record names them, that build's packages made or
+# brought up to date for it (a stage run alone, or on a fresh clone,
+# compares too); relinking with a changed libc.a, whose part is built
+# with CFLAGS.
 linux_checks() {
-    local preset=$1 emulator=$2 triple=$3 cflags=$4 build=build/$1
+    local preset=$1 emulator=$2 triple=$3 cflags=$4 build=build/$1 amd64 own
     run_workflow "$preset"
     check_deb "$build/$(pack_of "$build" '.*\.deb')" "$emulator"
-    if [[ -f $(record_of build/release) ]]; then
-        [[ $(record_field "$(record_of build/release)" X-Tiered-Built-Using) == $(record_field "$(record_of "$build")" X-Tiered-Built-Using) ]] ||
-            fail "amd64 and $preset link different library versions"
-    fi
+    repack release
+    amd64=$(record_field "$(record_of build/release)" X-Tiered-Built-Using)
+    own=$(record_field "$(record_of "$build")" X-Tiered-Built-Using)
+    [[ -n $amd64 && $own == "$amd64" ]] ||
+        fail "amd64 and $preset link different library versions: amd64's record has '$amd64', $preset's '$own'"
+    echo "$preset links the library versions of amd64's release build: $own"
     sh test/relink.sh "$preset" "$triple-gcc" "$triple-ar" "$cflags"
 }
 
@@ -392,5 +367,6 @@ same() {
         esac
         n=$((n + 1))
     done < <(made "$build")
+    ((n > 0)) || fail "$build holds nothing to compare with $tree's"
     echo "$build: $n files the same from $tree"
 }

@@ -22,8 +22,17 @@ fail() {
 
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 : >"$root/var/lib/dpkg/status"
+# dpkg gives each file root as its owner.  A user who is not root cannot,
+# which --force-not-root lets pass; but in a user namespace that maps the
+# user alone (as CI runs a user's stages), root has no id at all there, and
+# dpkg stops.  In a user namespace of its own, the user is root.
+as_root='command'
+if [ "$(id -u)" != 0 ] && unshare --map-root-user true 2>/dev/null; then
+    as_root='unshare --map-root-user'
+fi
 # dpkg runs programs from the sbin folders, which a user's PATH may lack.
-dpkg() { PATH=$PATH:/usr/sbin:/sbin command dpkg --root="$root" --log=/dev/null --force-not-root "$@"; }
+# shellcheck disable=SC2086 # the words of the command
+dpkg() { PATH=$PATH:/usr/sbin:/sbin $as_root dpkg --root="$root" --log=/dev/null --force-not-root "$@"; }
 
 dpkg -i --force-architecture "$deb" >"$root/out" 2>&1 || fail "dpkg -i: $(cat "$root/out")"
 dpkg -s tiered | grep -q '^Status: install ok installed' || fail "not installed"

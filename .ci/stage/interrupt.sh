@@ -9,13 +9,27 @@
 #         word, or by a root in its folder), no mount and no temporary
 #         file behind
 # needs:  cmake pkill
-# writes: build/windows
+# writes: build/windows, build/ci-log/interrupt: the interrupted runs' logs
 . "$(dirname "$0")/../lib.sh"
+
+# What a run left running, as pids: the processes whose TIERED_CI_RUN
+# names its word, and those whose root is in its folder (a chroot's,
+# which starts them with an environment of its own).  The run's stages
+# are in PID namespaces below this one, whose processes show here too.
+left_of() { # word, folder
+    local p
+    for p in /proc/[0-9]*; do
+        if [[ $(readlink "$p/root" 2>/dev/null) == "$2"/* ]] ||
+            { tr '\0' '\n' <"$p/environ"; } 2>/dev/null | grep -q "^TIERED_CI_RUN=\(.* \)\{0,1\}$1\( \|\$\)"; then
+            echo "${p#/proc/}"
+        fi
+    done
+}
 
 # interrupted WHAT WHEN STAGE...: .ci/run STAGE..., interrupted a second
 # after the function WHEN first succeeds.
 interrupted() {
-    local what=$1 when=$2 word=interrupt-$$-$RANDOM tmp=$work/$1 pid i status left
+    local what=$1 when=$2 word=interrupt-$$-$RANDOM tmp=$work/$1 logs=$kept/$1 pid i status left
     shift 2
     mkdir -m 1777 "$tmp"
     # With job control, the run is a process group of its own, which
@@ -23,7 +37,7 @@ interrupted() {
     # started in the background, ignores SIGINT, which its programs would
     # inherit.
     set -m
-    TIERED_CI_RUN="${TIERED_CI_RUN-} $word" TMPDIR=$tmp CI_LOGS=$work/logs-$what \
+    TIERED_CI_RUN="${TIERED_CI_RUN-} $word" TMPDIR=$tmp CI_LOGS=$logs \
         env --default-signal=INT bash .ci/run "$@" </dev/null >"$work/$what.log" 2>&1 &
     pid=$!
     set +m
@@ -41,15 +55,17 @@ interrupted() {
     done
     if ((i == 300)); then
         pkill -KILL -g "$pid" || true
-        end_processes "$word" "$tmp"
+        # shellcheck disable=SC2046 # the pids
+        kill -KILL $(left_of "$word" "$tmp") 2>/dev/null || true
         fail "$what: the run did not end within 30 s of SIGINT"
     fi
     wait "$pid" && status=0 || status=$?
     ((status == 130)) || { cat "$work/$what.log"; fail "$what: the run ended with status $status, not 130"; }
-    left=$(processes_of "$word" "$tmp" | cut -d ' ' -f 1)
+    left=$(left_of "$word" "$tmp")
     if [[ -n $left ]]; then
         ps -o pid,sid,args -p "$(echo "$left" | paste -sd ,)" || true
-        end_processes "$word" "$tmp"
+        # shellcheck disable=SC2086 # the pids
+        kill -KILL $left 2>/dev/null || true
         fail "$what: the interrupted run left these running"
     fi
     ! grep -F " $tmp/" /proc/mounts || fail "$what: the interrupted run left these mounted"
@@ -57,20 +73,33 @@ interrupted() {
     echo "$what: interrupted, the run ended in $((i / 10)).$((i % 10)) s and left nothing behind"
 }
 wine_started() {
-    local pid _
-    while read -r pid _; do
+    local pid
+    for pid in $(left_of "$1" "$2"); do
         [[ $(cat "/proc/$pid/comm" 2>/dev/null) == wineserver* ]] && return
-    done < <(processes_of "$1" "$2")
+    done
     return 1
 }
-mounted() { grep -qF " $2/" /proc/mounts; }
+# Something is mounted in the run's folder, as its stage's own mount
+# namespace shows it.
+mounted() {
+    local pid
+    for pid in $(left_of "$1" "$2"); do
+        grep -qF " $2/" "/proc/$pid/mounts" 2>/dev/null && return
+    done
+    return 1
+}
 
+# The interrupted runs' logs are kept beside this stage's.
+kept=$(kept)
 repack windows
 interrupted windows wine_started --built windows
-server=$(cat build/windows/wine/wineserver 2>/dev/null || true)
-[[ -z $server || ! -e /tmp/$server ]] || fail "windows: the interrupted run left /tmp/$server behind"
+if server=$(cat build/windows/wine/wineserver 2>/dev/null); then
+    [[ ! -e /tmp/$server ]] || fail "windows: the interrupted run left /tmp/$server behind"
+else
+    unchecked "the Wine server's folder in /tmp, after the interrupt" "build/windows/wine names none"
+fi
 if root; then
     interrupted trixie mounted trixie
 else
-    echo "interrupt: the trixie stage is not interrupted, as that needs root"
+    unchecked "the trixie stage, interrupted" "that needs root"
 fi

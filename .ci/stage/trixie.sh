@@ -12,7 +12,7 @@
 #         first, what README.md's and BUILDING.md's install lines name,
 #         and the workflows that the release leaves out; here, the SBOMs
 # needs:  git mmdebstrap apt-ftparchive unshare jq gpg gpgv lintian qemu-aarch64 qemu-i386 qemu-arm qemu-riscv64
-# writes: nothing of the tree's
+# writes: build/ci-log/trixie: the release, its log and the rebuild
 . "$(dirname "$0")/../lib.sh"
 
 clean_tree
@@ -23,7 +23,10 @@ gpg --batch --passphrase '' --quick-generate-key 'tiered CI <ci@example.org>' ed
 key=$(gpg --batch --with-colons --list-keys 'ci@example.org' 2>/dev/null | awk -F: '$1 == "fpr" { print $10; exit }')
 trap 'gpgconf --kill all 2>/dev/null || true' EXIT
 
-published=$work/publish
+# What a message may name stays after the run: the release and its log,
+# and the rebuild, beside this stage's log.
+kept=$(kept)
+published=$kept/publish
 # The libraries' sources are the rebuild stage's to check: not every
 # mirror serves every source.
 sh packaging/publish.sh --maintainer='tiered CI <ci@example.org>' --key="$key" --out="$published" --sources=no \
@@ -62,7 +65,7 @@ done
 # names (wine32:i386); from an archive of the packages that the first
 # installed, as Debian's will not keep their versions, with no network.
 local_archive "$work/root/var/cache/apt/archives" "$work/archive" trixie >"$work/archive.list"
-unshare -n sh packaging/rebuild.sh --archive="$work/archive.list" "$published/tiered-$version-win32.buildinfo" "" "$work/rebuilt"
+unshare -n sh packaging/rebuild.sh --archive="$work/archive.list" "$published/tiered-$version-win32.buildinfo" "" "$kept/rebuilt"
 
 # Then, in the first Debian 13, as a user there would: exactly what
 # README.md's and BUILDING.md's install lines name, and the workflows that

@@ -7,17 +7,19 @@
 #         and nothing else of this environment, .ci/run install lint
 #         release passes, the Node tools installed by the run
 # needs:  git runuser
-# writes: nothing of the tree's
+# writes: build/ci-log/user: the user's run's logs
 . "$(dirname "$0")/../lib.sh"
 
 home=$work/home
 mkdir -p "$home"
 git clone -q . "$home/tiered"
-chown -R nobody:nogroup "$home"
+# The run's logs stay beside this stage's.
+logs=$(kept)
+chown -R nobody:nogroup "$home" "$logs"
 # The run's word goes along, so that an interrupt of this run ends that
 # one, and so do CI, under whose rules that run then is too, and the
 # machine's settings for reaching the npm registry.
-keep=(TIERED_CI_RUN="${TIERED_CI_RUN-}" CI="${CI-}")
+keep=(TIERED_CI_RUN="${TIERED_CI_RUN-}" CI="${CI-}" CI_LOGS="$logs")
 for v in NODE_EXTRA_CA_CERTS HTTPS_PROXY https_proxy HTTP_PROXY http_proxy NO_PROXY no_proxy; do
     [[ -z ${!v-} ]] || keep+=("$v=${!v}")
 done

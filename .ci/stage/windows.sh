@@ -22,11 +22,17 @@ checked_ctest --test-dir build/ci-windows-2 -j 4 >"$work/second.log" 2>&1 ||
 wait "$first" || { cat "$work/first.log"; fail "the Windows tests failed beside a second build folder's"; }
 # A 64-bit prefix made before Wine's 32-bit half was installed, as the
 # second folder's is once its 32-bit Windows is taken away, is brought up
-# to date, and runs the program.
-if [[ -x /usr/lib/wine/wine ]]; then
+# to date, and runs the program.  That half is wine32:i386, as dpkg knows
+# it: not the path that cmake/wine.sh looks for, which is what this
+# checks.  The win32 stage's install lines install it.
+[[ -z ${CI_STAGES-} || " $CI_STAGES " == *" win32 "* ]] ||
+    expect_unchecked "a prefix made before Wine's 32-bit half was installed" "only the win32 stage installs that half, and it is not in this run"
+if [[ $(dpkg-query -W -f='${db:Status-Status}' wine32:i386 2>/dev/null) == installed ]]; then
     rm -rf build/ci-windows-2/wine/drive_c/windows/syswow64
     [[ $(echo 25 | sh cmake/wine.sh build/ci-windows-2/wine build/ci-windows-2/tiered.exe) == $'30.00\r' ]] ||
-        fail "a prefix made before wine32 was installed does not run the program"
+        fail "a prefix made before wine32 was installed does not run the program: cmake/wine.sh did not bring it up to date"
     sh cmake/wine.sh build/ci-windows-2/wine --stop
+else
+    unchecked "a prefix made before Wine's 32-bit half was installed" "wine32:i386 is not installed"
 fi
 refused "-DTIERED_STATIC=ON" -- cmake --preset windows -B build/ci-windows-dynamic -DTIERED_STATIC=OFF
