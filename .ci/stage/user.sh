@@ -13,9 +13,14 @@
 home=$work/home
 mkdir -p "$home"
 git clone -q . "$home/tiered"
-# The run's logs stay beside this stage's.
+# The run's logs stay beside this stage's, where nobody can reach them:
+# not in a clone inside a folder of mode 700, as mktemp makes them.
 logs=$(kept)
 chown -R nobody:nogroup "$home" "$logs"
+if ! runuser -u nobody -- test -w "$logs"; then
+    echo "user: the run's logs go with this run, as nobody cannot reach $logs"
+    logs=$home/logs
+fi
 # The run's word goes along, so that an interrupt of this run ends that
 # one, and so do CI, under whose rules that run then is too, and the
 # machine's settings for reaching the npm registry.
