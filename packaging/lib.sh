@@ -240,7 +240,8 @@ unpack() {
 
 # options NAMES ARGUMENT...: each leading --NAME=VALUE, for a NAME of the
 # space-separated NAMES, sets the variable NAME (a hyphen as _) to VALUE;
-# any other option stops the script.  $options_used says how many
+# a NAME written NAME! there is a switch instead, set to yes by --NAME
+# alone.  Any other option stops the script.  $options_used says how many
 # arguments they were, for the caller to shift.
 options() {
     options_names=" $1 "
@@ -255,9 +256,26 @@ options() {
             # The name is one of the caller's, never the argument's text.
             eval "$(echo "$option_name" | tr - _)=\${option#*=}"
             ;;
+        --*)
+            option_name=${option#--}
+            case $options_names in
+            *" $option_name! "*) ;;
+            *" $option_name "*) die "the option $option takes a value: $option=VALUE" ;;
+            *) die "unknown option: $option" ;;
+            esac
+            eval "$(echo "$option_name" | tr - _)=yes"
+            ;;
         -*) die "unknown option: $option" ;;
         *) break ;;
         esac
         options_used=$((options_used + 1))
     done
+}
+
+# only_options NAMES ARGUMENT...: options, for a script that takes no
+# other argument: one that is not an option stops it, named.
+only_options() {
+    options "$@"
+    shift $((options_used + 1))
+    [ $# -eq 0 ] || die "unknown argument: $* (this takes options alone, each as --NAME=VALUE)"
 }

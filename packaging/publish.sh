@@ -9,16 +9,26 @@
 # libraries' sources that the records name (sources.sh) and the release's
 # checksum list, signed where a key is given (checksums.sh):
 #
-#   sh packaging/publish.sh [--maintainer='Name <address>'] [--key=KEY] [--out=DIR]
-#                           [--sources=no] [--keep=ROOT]
+#   sh packaging/publish.sh --maintainer='Name <address>' --key=KEY [--out=DIR] [--keep=ROOT]
+#   sh packaging/publish.sh --trial [--maintainer=...] [--key=KEY] [--out=DIR] [--sources=no] [--keep=ROOT]
 #
-# The tree must be a commit with no changes.  DIR is build/publish unless
-# given; it holds this release alone, to be published as it is.  KEY is
-# the maintainer's gpg key (its fingerprint).  --sources=no leaves the
-# sources out, for a trial.  ROOT keeps the clean room (CI goes on in
-# it), with the packages installed there in its apt cache; without it,
-# nothing of it is left.  It needs git, jq and
-# mmdebstrap, as root (or where mmdebstrap's unshare mode works), and
+# The tree must be a commit with no changes.  A release is made whole or
+# not at all: the commit tagged vVERSION, VERSION being project()'s, a
+# maintainer, a key (KEY, its fingerprint) that signs the list, the
+# libraries' sources, and packing that did not warn; else it stops
+# before building, or before DIR, saying what it lacks.  --trial makes it
+# all the same, without what it lacks, and its last line says that it is
+# no release and what it lacks; --sources=no leaves the sources out of a
+# trial.  DIR is build/publish (a trial's build/trial) unless given; it
+# holds this release alone, to be published as it is, and takes the
+# place of one that publish.sh made there before, never of another
+# folder.  The sources are fetched into DIR.sources beside it, which
+# keeps them for the next run, and where a source that the archive lacks
+# can be put by hand.  ROOT keeps the clean room (CI goes on in it),
+# with the packages installed there in its apt cache: a new or empty
+# folder, or one that publish.sh kept there before; without it, nothing
+# of it is left.  It needs git, jq and mmdebstrap, as root
+# (or where mmdebstrap's unshare mode works), gpg for the key, and
 # Debian's archive.
 
 set -eu
@@ -33,17 +43,77 @@ here=$(cd "$(dirname "$0")" && pwd -P)
 presets="release linux-arm64 linux-i386 linux-armhf linux-riscv64 windows windows-win32"
 codename=trixie
 
-maintainer='' key='' out='' keep='' sources=yes
-options "maintainer key out sources keep" "$@"
+maintainer='' key='' out='' keep='' sources=yes trial=no
+only_options "maintainer key out sources keep trial!" "$@"
+case $sources in yes | no) ;; *) die "--sources is yes or no, not $sources" ;; esac
+[ "$trial" = yes ] || [ "$sources" = yes ] || die "--sources=no makes no release: give --trial too"
 for tool in git jq mmdebstrap; do
     command -v "$tool" >/dev/null || die "the release needs $tool: install $tool"
 done
 src=$(git -C "$here/.." rev-parse --show-toplevel)
 [ -z "$(git -C "$src" status --porcelain --untracked-files=no)" ] ||
     die "the tree has changes that no commit holds: commit them, or make the release from a clean clone"
+if [ "$trial" = yes ]; then out=${out:-$src/build/trial}; fi
 out=$(realpath -m "${out:-$src/build/publish}")
 case $maintainer in *'
 '*) die "the maintainer is one line: Name <address>" ;; esac
+
+# What the release lacks to be whole: a release stops here, a trial goes on.
+lacks=''
+lack() { lacks=${lacks:+$lacks; }$*; }
+version=$(sed -n 's/^    VERSION \([0-9.]*\)$/\1/p' "$src/CMakeLists.txt")
+[ -n "$version" ] || die "CMakeLists.txt's project() sets no VERSION"
+tags=$(git -C "$src" tag --points-at HEAD 'v[0-9]*' | paste -s -d' ' -)
+case " $tags " in
+*" v$version "*) ;;
+'  ') lack "the tag v$version at HEAD (git tag -a v$version)" ;;
+*) lack "the tag v$version at HEAD, which is tagged $tags, not project()'s version $version" ;;
+esac
+[ -n "$maintainer" ] || lack "a maintainer (--maintainer='Name <address>')"
+if [ -z "$key" ]; then
+    lack "the signature (--key=FINGERPRINT)"
+elif ! command -v gpg >/dev/null; then
+    lack "the signature: signing needs gpg: install gpg gpgv"
+    key=''
+elif ! gpg --batch --list-secret-keys "$key" >/dev/null 2>&1; then
+    lack "the signature: gpg has no secret key $key"
+    key=''
+fi
+[ "$sources" = yes ] || lack "the libraries' sources (--sources=no)"
+[ "$trial" = yes ] || [ -z "$lacks" ] ||
+    die "this is not a whole release, and is not made: it lacks $lacks (--trial makes a trial of it, which is not published)"
+
+# DIR and ROOT: a folder that publish.sh made, or a new or empty one.  A
+# release folder is its own: everything at its top is in its checksum
+# list, or is the list or its signature.  A clean room it kept holds its
+# mark.
+release_folder() {
+    set -- "$1" "$1"/tiered-*-SHA256SUMS
+    [ $# -eq 2 ] && [ -f "$2" ] || return 1
+    (sed 's/^[0-9a-f]\{64\}  //' "$2" | cut -d/ -f1 && echo "${2##*/}" && echo "${2##*/}.asc") | sort -u >"$work/ours"
+    ! (cd "$1" && ls -A) | sort | comm -23 - "$work/ours" | grep -q .
+}
+root_mark=.publish.sh-clean-room
+empty_or() { # DIR TEST...: DIR is absent or empty, or passes TEST
+    if [ ! -e "$1" ] || { [ -d "$1" ] && [ -z "$(ls -A "$1")" ]; }; then
+        return 0
+    fi
+    shift
+    "$@"
+}
+kept_root() { [ -f "$1/$root_mark" ]; }
+
+work=$(mktemp -d) || exit 1
+new=''
+trap 'rm -rf "$work" ${new:+"$new"}' EXIT
+mkdir "$work/in"
+trap 'echo "$me: interrupted: no release was made" >&2; exit 130' INT
+trap 'echo "$me: stopped: no release was made" >&2; exit 143' TERM
+empty_or "$out" release_folder "$out" ||
+    die "$out is not a release folder that publish.sh made, and is not empty: give a new folder (--out=DIR)"
+[ -z "$keep" ] || keep=$(realpath -m "$keep")
+[ -z "$keep" ] || empty_or "$keep" kept_root "$keep" ||
+    die "$keep is not a clean room that publish.sh kept, and is not empty: give a new folder (--keep=ROOT)"
 
 # A second release into the same folder waits for the first to end.
 mkdir -p "$(dirname "$out")"
@@ -52,12 +122,6 @@ if ! flock -n 9; then
     echo "$me: another release is being made into $out: waiting for it to end"
     flock 9
 fi
-
-work=$(mktemp -d) || exit 1
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/in"
-trap 'exit 130' INT
-trap 'exit 143' TERM
 
 # What the presets declare, as one Build-Depends, and the architectures
 # that it names besides the machine's.
@@ -96,28 +160,56 @@ EOF
 # holds the versions that the records name.
 set -- /dev/null
 if [ -n "$keep" ]; then
-    keep=$(realpath -m "$keep") && rm -rf "$keep" && mkdir -p "$keep"
+    rm -rf --one-file-system "$keep" && mkdir -p "$keep"
     set -- "$keep" --skip=essential/unlink --skip=cleanup/apt/cache
 fi
 echo "$me: making the release in a fresh Debian $codename ($architectures); its log: $out.log"
 if ! clean_room "$work" "$codename" "$architectures" "$@" >"$out.log" 2>&1; then
     tail -n 30 "$out.log" >&2
+    [ -z "$keep" ] || rm -rf --one-file-system "$keep"
+    ! grep -qE 'signal:? (INT|TERM|HUP)' "$out.log" ||
+        die "the release was interrupted in the clean room; its log: $out.log"
     die "the release failed in the clean room; its log: $out.log"
 fi
+[ -z "$keep" ] || echo "kept by $me for ${out##*/}" >"$keep/$root_mark"
+# Packing that warned made no release's packages (RELEASING.md).
+if grep ': warning: ' "$out.log" >"$work/warnings"; then
+    cat "$work/warnings" >&2
+    lack "packing without a warning (above, and in $out.log)"
+fi
 
-# One folder, this release alone.  Each build made the source release:
-# the same bytes, or no release.
-rm -rf "$out" && mkdir -p "$out"
+# One folder, this release alone, made beside DIR and put in its place
+# whole.  Each build made the source release: the same bytes, or no
+# release.
+# The lock makes the name this run's alone.
+new=$out.new.$$
+rm -rf "$new" && mkdir "$new"
 for file in "$work"/made/*/*; do
     name=${file##*/}
-    if [ -e "$out/$name" ]; then
-        cmp -s "$file" "$out/$name" || die "two builds made different files $name"
+    if [ -e "$new/$name" ]; then
+        cmp -s "$file" "$new/$name" || die "two builds made different files $name"
     else
-        cp "$file" "$out/"
+        cp "$file" "$new/"
     fi
 done
-if [ "$sources" != no ]; then
-    sh "$here/sources.sh" "$out" "$out"/*.buildinfo
+if [ "$sources" = yes ]; then
+    if sh "$here/sources.sh" "$out.sources" "$new"/*.buildinfo; then
+        mkdir "$new/sources"
+        (cd "$out.sources" && sed 's/^[0-9a-f]*  //' SHA256SUMS | tr '\n' '\0' | xargs -0 cp -t "$new/sources/" -- &&
+            cp SHA256SUMS "$new/sources/")
+    else
+        [ "$trial" = yes ] ||
+            die "the release lacks the libraries' sources named above: put each in $out.sources by hand (RELEASING.md), then make the release again"
+        lack "the libraries' sources named above, which are not in $out.sources"
+    fi
 fi
-sh "$here/checksums.sh" --key="$key" "$out"
-echo "$me: the release, made in a fresh Debian $codename, is in $out"
+sh "$here/checksums.sh" ${key:+--key="$key"} "$new"
+[ "$trial" = yes ] || [ -z "$lacks" ] || die "this is not a whole release, and is not made: it lacks $lacks"
+# What checksums.sh read is what goes in place.
+empty_or "$out" release_folder "$out" || die "$out has changed, and is not a release folder that publish.sh made"
+rm -rf "$out" && mv "$new" "$out" && new=''
+if [ "$trial" = yes ]; then
+    echo "$me: a trial, in $out, which is not a release: it lacks ${lacks:-nothing; without --trial, it is made as the release}"
+else
+    echo "$me: the release, made in a fresh Debian $codename, is in $out"
+fi

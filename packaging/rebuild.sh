@@ -12,28 +12,42 @@
 #   sh packaging/rebuild.sh [--archive=SOURCES] RECORD [SOURCE_RELEASE] [OUT]
 #
 # SOURCE_RELEASE is the file that the record names, beside it unless
-# given; what the rebuild made goes to OUT (a new folder beside the record
-# unless given).  SOURCES is a file of apt's one-line sources (deb URI
-# SUITE COMPONENT) of an archive that holds the record's versions, such as
-# Debian's snapshot archive at the record's Build-Date, or a mirror of the
-# packages that the release was made with; without it, Debian's archive,
-# from the mirrors that this machine's apt uses, which keeps only a
-# release's current versions.  The versions that the archive lacks stop
-# it first, each named.  It needs mmdebstrap, as root (or where
-# mmdebstrap's unshare mode works), and apt.
+# given; what the rebuild made goes to OUT, build/rebuilt/NAME of the tree
+# that holds this script unless given, NAME being the record's less
+# .buildinfo: never into the release's folder, and one record's apart from
+# another's.  OUT is a new or empty folder, or one that rebuild.sh made
+# before, which it replaces; never another.  SOURCES is a file of apt's
+# one-line sources (deb URI SUITE COMPONENT) of an archive that holds the
+# record's versions, such as Debian's snapshot archive at the record's
+# Build-Date, or a mirror of the packages that the release was made with;
+# without it, Debian's archive, from the mirrors that this machine's apt
+# uses, which keeps only a release's current versions.  The versions that
+# the archive lacks stop it first, each named.  It needs mmdebstrap, as
+# root (or where mmdebstrap's unshare mode works), and apt.
 
 set -eu
 export LC_ALL=C
 me=rebuild.sh
+here=$(cd "$(dirname "$0")" && pwd -P)
 # shellcheck source=lib.sh
-. "$(dirname "$0")/lib.sh"
+. "$here/lib.sh"
 
 archive=''
 options "archive" "$@"
 shift "$options_used"
-[ $# -ge 1 ] || die "usage: sh packaging/rebuild.sh [--archive=SOURCES] RECORD [SOURCE_RELEASE] [OUT]"
+usage="usage: sh packaging/rebuild.sh [--archive=SOURCES] RECORD [SOURCE_RELEASE] [OUT]"
+[ $# -ge 1 ] || die "$usage"
+[ $# -le 3 ] || { shift 3 && die "unknown argument: $*; $usage"; }
 [ -z "$archive" ] || [ -f "$archive" ] || die "no file $archive, of apt's sources"
+[ -f "$1" ] || die "no record $1"
 record=$(realpath "$1")
+name=${record##*/}
+out=$(realpath -m "${3:-$here/../build/rebuilt/${name%.buildinfo}}")
+# The mark of a folder that rebuild.sh made.
+mark=.rebuild.sh-out
+if [ -e "$out" ] && [ -n "$(ls -A "$out" 2>/dev/null)" ] && [ ! -f "$out/$mark" ]; then
+    die "$out is not a folder that rebuild.sh made, and is not empty: give a new folder as OUT"
+fi
 field() { record_field "$record" "$1"; }
 release=$(field X-Tiered-Source-Release)
 preset=$(field X-Tiered-Release-Preset)
@@ -44,7 +58,6 @@ case $preset in *[!a-z0-9-]*) die "$record names a release preset that no preset
 case $codename in '' | *[!a-z]*) die "$record does not say which Debian release made it (X-Tiered-Build-Origin)" ;; esac
 case $release in tiered-*.tar.gz) ;; *) die "$record names a source release that is not one: $release" ;; esac
 source_release=$(realpath "${2:-$(dirname "$record")/$release}")
-out=${3:-$(dirname "$record")/rebuilt}
 command -v mmdebstrap >/dev/null || die "a rebuild needs mmdebstrap: install mmdebstrap"
 
 # The sources are those that the record names.
@@ -147,7 +160,7 @@ fi
 # The same bytes, file by file, as the record's checksums say; and a
 # record that names the same packages, less what dpkg-genbuildinfo says
 # of the builder, and where the sources' time came from (an export here).
-rm -rf "$out" && mkdir -p "$out" && cp "$work"/made/* "$out/"
+rm -rf "$out" && mkdir -p "$out" && echo "made by $me from $name" >"$out/$mark" && cp "$work"/made/* "$out/"
 record_files "$record" | sed 's/^\([0-9a-f]*\) [0-9]* /\1  /' >"$work/sums"
 (cd "$out" && sha256sum -c "$work/sums") || die "the rebuild made other bytes than $record says; they are in $out"
 rebuilt=$out/${record##*/}
