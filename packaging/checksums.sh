@@ -3,8 +3,10 @@
 # SPDX-License-Identifier: MIT
 #
 # The release's checksum list: every file of the release's folder, and of
-# the folders in it (the libraries' sources), as sha256sum -c reads it,
-# in DIR/tiered-VERSION-SHA256SUMS; signed with the maintainer's gpg key,
+# the folders in it, as sha256sum -c reads it, in
+# DIR/tiered-VERSION-SHA256SUMS; a folder with a SHA256SUMS of its own
+# (sources/, the libraries' sources, from sources.sh) by that list alone,
+# which must check, so that the two lists do not overlap; signed with the maintainer's gpg key,
 # where one is given, as DIR/tiered-VERSION-SHA256SUMS.asc, and that
 # signature checked with gpgv against the key alone:
 #
@@ -13,6 +15,7 @@
 # The per-file .sha256 beside each file come from where the file does, and
 # show a damaged download; the signed list shows a forged one too.  The
 # name is not the SHA256SUMS that sources.sh writes for the sources.
+# A published release needs the key: publish.sh sees to that.
 
 set -eu
 export LC_ALL=C
@@ -42,7 +45,14 @@ done
 list=tiered-$version-SHA256SUMS
 rm -f "$dir/$list" "$dir/$list.asc"
 # A name with a line end in it could forge a line of the list.
-(cd "$dir" && find . -type f ! -name "$list" ! -name "$list.asc" | sed 's|^\./||' | sort) >"$work/names"
+(cd "$dir" && find . -type f ! -name "$list" ! -name "$list.asc" | sed 's|^\./||' | sort) >"$work/all"
+# A folder's own list stands for its files.
+grep '^[^/]*/SHA256SUMS$' "$work/all" | sed 's|/SHA256SUMS$||' >"$work/listed" || true
+while IFS= read -r folder; do
+    (cd "$dir/$folder" && sha256sum -c --quiet SHA256SUMS) || die "$dir/$folder/SHA256SUMS does not check"
+done <"$work/listed"
+awk 'FILENAME == ARGV[1] { listed[$0] = 1; next } { split($0, part, "/") }
+    !(index($0, "/") && (part[1] in listed) && $0 != part[1] "/SHA256SUMS")' "$work/listed" "$work/all" >"$work/names"
 [ -s "$work/names" ] || die "$dir holds nothing to list"
 ! grep -q '[\]' "$work/names" || die "$dir holds a file whose name has a backslash in it"
 (cd "$dir" && tr '\n' '\0' <"$work/names" | xargs -0 sha256sum --) >"$work/list"

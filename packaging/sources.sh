@@ -12,9 +12,13 @@
 # It fetches each source once with apt-get source --download-only, through
 # deb-src lines of its own for the records' Debian release, from the
 # mirrors that this machine's apt uses (whose own settings stay as they
-# are), and writes DIR/SHA256SUMS of what it fetched.  It fetches every
-# source that it can; one that it cannot, it leaves out whole, and names
-# each at the end, with a failing status.  It needs no root, and is not
+# are), and writes DIR/SHA256SUMS of the records' sources, and of nothing
+# else that DIR holds.  A source already in DIR whole, its .dsc and the
+# files that the .dsc names with their checksums, it takes as it is: one
+# that the archive no longer has can be put there by hand (from
+# snapshot.debian.org).  It fetches every other source that it can; one
+# that it cannot, it leaves out whole, and names each at the end, with a
+# failing status.  It needs no root, and is not
 # part of the release step: RELEASING.md says when to run it.
 
 set -eu
@@ -47,19 +51,32 @@ set -- -o Dir::Etc::SourceList="$apt/sources.list" -o Dir::Etc::SourceParts=/non
 apt-get -q "$@" update >"$apt/log" 2>&1 || die "apt-get update failed: $(cat "$apt/log")"
 
 [ -n "$sources" ] || die "the records name no source"
+# dsc_files DSC: the files that a .dsc names, as sha256sum -c reads them.
+dsc_files() {
+    sed -n '/^Checksums-Sha256:/,/^[^ ]/s/^ \([0-9a-f]\{64\}\) [0-9]* \([^ /]*\)$/\1  \2/p' "$1"
+}
 # Each source into a folder of its own, then beside the others once whole.
+: >"$apt/names"
 echo "$sources" | while read -r source _ version; do
     version=${version%)}
+    dsc=${source}_${version#*:}.dsc
+    if [ -f "$dir/$dsc" ] && [ -n "$(dsc_files "$dir/$dsc")" ] &&
+        (cd "$dir" && dsc_files "$dsc" | sha256sum -c --quiet --status); then
+        echo "$me: $source $version, in $dir already"
+        (echo "$dsc" && dsc_files "$dir/$dsc" | sed 's/^[0-9a-f]*  //') >>"$apt/names"
+        continue
+    fi
     echo "$me: $source $version"
     rm -rf "$apt/fetch" && mkdir "$apt/fetch"
     if (cd "$apt/fetch" && apt-get -q "$@" source --download-only "$source=$version") >"$apt/log" 2>&1; then
+        ls "$apt/fetch" >>"$apt/names"
         mv "$apt"/fetch/* "$dir/"
     else
         echo "$me: cannot fetch the source $source $version: $(grep '^E: ' "$apt/log" | head -n 3)" >&2
         echo "$source $version" >>"$apt/missing"
     fi
 done
-(cd "$dir" && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%f\n' | sort | xargs -r sha256sum) >"$apt/sums"
+(cd "$dir" && sort -u "$apt/names" | tr '\n' '\0' | xargs -0 -r sha256sum --) >"$apt/sums"
 mv "$apt/sums" "$dir/SHA256SUMS"
 echo "$me: $dir/SHA256SUMS"
 [ ! -s "$apt/missing" ] || die "these sources could not be fetched, and are not in $dir: $(paste -s -d, "$apt/missing" | sed 's/,/, /g')"

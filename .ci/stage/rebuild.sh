@@ -10,7 +10,9 @@
 #         asks for each architecture that a record names (the trixie
 #         stage makes a record again in a fresh Debian);
 #         packaging/sources.sh fetches the sources that it can, with
-#         their checksums, and names one that no archive has
+#         their checksums, and names one that no archive has; put there
+#         by hand, as RELEASING.md says, it is taken, and the list names
+#         the records' sources alone
 # needs:  cmake git dpkg-query dpkg-deb
 # writes: nothing of the tree's
 . "$(dirname "$0")/../lib.sh"
@@ -64,3 +66,19 @@ sed -e 's/^X-Tiered-Built-Using: .*/X-Tiered-Built-Using: glibc (= 0.0-0), mingw
 refused 'cannot fetch the source glibc 0.0-0' 'could not be fetched, and are not in' 'glibc 0.0-0' -- \
     sh packaging/sources.sh "$work/sources" "$record"
 (cd "$work/sources" && sha256sum -c SHA256SUMS && ls ./mingw-w64_*.dsc)
+# The missing one, put in the folder by hand whole, with a file that no
+# record names beside it: the second run takes the first, lists both
+# sources, and leaves the stray file out.
+(
+    cd "$work/sources"
+    echo glibc >glibc_0.0.orig.tar.xz
+    printf 'Format: 3.0 (quilt)\nSource: glibc\nVersion: 0.0-0\nChecksums-Sha256:\n %s %s glibc_0.0.orig.tar.xz\n' \
+        "$(sha256sum <glibc_0.0.orig.tar.xz | cut -d' ' -f1)" "$(stat -c %s glibc_0.0.orig.tar.xz)" >glibc_0.0-0.dsc
+    touch stray.deb
+)
+sh packaging/sources.sh "$work/sources" "$record" | tee "$work/sources.log"
+grep -qx 'sources.sh: glibc 0.0-0, in .* already' "$work/sources.log" || fail "sources.sh did not take the source put by hand"
+(cd "$work/sources" && sha256sum -c SHA256SUMS)
+listed=$(sed 's/^[0-9a-f]*  //' "$work/sources/SHA256SUMS" | grep -v '^mingw-w64_' | paste -s -d' ' -)
+[[ $listed == 'glibc_0.0-0.dsc glibc_0.0.orig.tar.xz' ]] ||
+    fail "sources.sh's list is not the records' sources alone: $(cat "$work/sources/SHA256SUMS")"
