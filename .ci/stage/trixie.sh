@@ -3,9 +3,13 @@
 # SPDX-License-Identifier: MIT
 #
 # checks: the published release as RELEASING.md makes it: publish.sh in a
-#         fresh Debian 13 with only the declared build dependencies,
-#         signed with a key made for the run; its list checks as the README
-#         says, and a changed file or list fails; its .debs under lintian,
+#         fresh Debian 13 with only the declared build dependencies, from
+#         a clone tagged as a release is, signed with a key made for the
+#         run, as a trial without the libraries' sources, which it names
+#         as what it lacks; its list checks as the README says, with the
+#         README's own lines, in that Debian 13 and in a minimal Debian 12,
+#         and a changed file or list fails; publish.sh's and rebuild.sh's
+#         planted faults (test/publish_faults.sh); its .debs under lintian,
 #         installed and run under their emulators; the win32 record made
 #         again in another fresh Debian 13, the same bytes and record, from
 #         an archive of the first's packages alone; then, in the
@@ -27,17 +31,40 @@ trap 'gpgconf --kill all 2>/dev/null || true' EXIT
 # and the rebuild, beside this stage's log.
 kept=$(kept)
 published=$kept/publish
-# The libraries' sources are the rebuild stage's to check: not every
-# mirror serves every source.
-sh packaging/publish.sh --maintainer='tiered CI <ci@example.org>' --key="$key" --out="$published" --sources=no \
-    --keep="$work/root"
-gpgconf --kill all
-
-# As the README checks a download: the key alone, the list, each file.
 version=$(sed -n 's/^    VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)
 list=tiered-$version-SHA256SUMS
+# The release from a clone of this commit, tagged as RELEASING.md tags it.
+git clone -q . "$work/tagged"
+git -C "$work/tagged" -c user.name=ci -c user.email=ci@localhost tag -a "v$version" -m "tiered $version"
+# A trial, then, and so named: the libraries' sources are the rebuild
+# stage's to check, as not every mirror serves every source (this
+# machine's lacks some), and the key is CI's, not the maintainer's.
+expect_unchecked "the published release's library sources" "not every mirror serves every source: the rebuild stage fetches them"
+sh "$work/tagged/packaging/publish.sh" --trial --maintainer='tiered CI <ci@example.org>' --key="$key" --out="$published" \
+    --sources=no --keep="$work/root" | tee "$work/publish.out"
+gpgconf --kill all
+[[ $(tail -n 1 "$work/publish.out") == "publish.sh: a trial, in $published, which is not a release: it lacks the libraries' sources (--sources=no)" ]] ||
+    fail "the trial's last line does not say that it lacks the sources alone: $(tail -n 1 "$work/publish.out")"
+unchecked "the published release's library sources" "the release was made as a trial, without them"
+[[ -f $published/$list.asc && ! -e $published/sources ]] || fail "the trial is not signed, or has sources"
+
+# As the README checks a download, with its own lines, as root: in the
+# Debian 13 that the release was made in, and in a minimal Debian 12.
 gpg --batch --export "$key" >"$work/maintainer.gpg"
-(cd "$published" && gpgv --keyring "$work/maintainer.gpg" "$list.asc" "$list" && sha256sum -c --quiet "$list")
+awk '/^```sh/ { inside = 1; block = ""; next }
+    /^```/ { if (inside && block ~ /\ngpgv --keyring /) print substr(block, 2); inside = 0; next }
+    inside { block = block "\n" $0 }' README.md | sed "s/VERSION/$version/g" >"$work/readme-check.sh"
+mkdir "$work/download"
+cp "$published"/* "$work/maintainer.gpg" "$work/download/"
+# The lines pass, gpgv names the key by the fingerprint that the
+# maintainer publishes, and sha256sum checks each file.
+readme_check() { # what, log, the lines' status
+    if (($3 != 0)) || ! grep -q "using [A-Z]* key $key\$" "$2" || ! grep -q '^gpgv: Good signature from "tiered CI' "$2" ||
+        ! grep -q "^tiered_${version}_amd64.deb: OK\$" "$2"; then
+        fail "the README's check of a download on $1 did not pass: $(cat "$2")"
+    fi
+    echo "the README's check of a download passes on $1"
+}
 mkdir "$work/forged"
 cp "$published/$list" "$published/$list.asc" "$published/tiered_${version}_amd64.deb" "$work/forged/"
 printf '\0' >>"$work/forged/tiered_${version}_amd64.deb"
@@ -60,6 +87,10 @@ for deb in "$published"/tiered_*.deb; do
     esac
     check_deb "$deb" "${emulator[@]}"
 done
+# The publishing scripts' planted faults, and the README's check without
+# its install lines on a minimal Debian 13.
+sh test/publish_faults.sh
+
 # One record made again, in another fresh Debian 13: 32-bit Windows', whose
 # tests need Wine there, and so an architecture that only its Build-Depends
 # names (wine32:i386); from an archive of the packages that the first
@@ -85,6 +116,22 @@ mount -t proc proc "$root/proc"
 mount --rbind /dev "$root/dev" && mount --make-rslave "$root/dev"
 mount -t sysfs sysfs "$root/sys"
 cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
+# apt's "Do you want to continue?" answered yes, as a user would.
+echo 'APT::Get::Assume-Yes "true";' >"$work/90ci"
+cp -R "$work/download" "$work/readme-check.sh" "$root/root/"
+cp "$work/90ci" "$root/etc/apt/apt.conf.d/"
+status=0
+chroot "$root" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive \
+    sh -c 'cd /root/download && sh -e ../readme-check.sh' >"$work/readme-13.log" 2>&1 || status=$?
+readme_check "the Debian 13 that made the release" "$work/readme-13.log" $status
+debian_sources deb bookworm >"$work/bookworm.list"
+status=0
+(cd "$work" && mmdebstrap --variant=minbase --customize-hook='mkdir "$1/root/download"' \
+    --customize-hook='sync-in download /root/download' --customize-hook='upload readme-check.sh /root/readme-check.sh' \
+    --customize-hook='upload 90ci /etc/apt/apt.conf.d/90ci' \
+    --customize-hook='chroot "$1" sh -c "cd /root/download && sh -e ../readme-check.sh"' \
+    bookworm /dev/null "$work/bookworm.list") >"$work/readme-12.log" 2>&1 || status=$?
+readme_check "a minimal Debian 12" "$work/readme-12.log" $status
 chroot "$root" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive sh /root/trixie.sh
 unmount_in "$root"
 # The SBOMs, with the Node tools of this machine.
