@@ -39,7 +39,7 @@ git -C "$work/tagged" -c user.name=ci -c user.email=ci@localhost tag -a "v$versi
 # A trial, then, and so named: the libraries' sources are the rebuild
 # stage's to check, as not every mirror serves every source (this
 # machine's lacks some), and the key is CI's, not the maintainer's.
-expect_unchecked "the published release's library sources" "not every mirror serves every source: the rebuild stage fetches them"
+expect_unchecked "the published release's library sources" "not every mirror serves every source: the rebuild stage checks sources.sh with one that it serves"
 sh "$work/tagged/packaging/publish.sh" --trial --maintainer='tiered CI <ci@example.org>' --key="$key" --out="$published" \
     --sources=no --keep="$work/root" | tee "$work/publish.out"
 gpgconf --kill all
