@@ -8,7 +8,8 @@
 #         run, as a trial without the libraries' sources, which it names
 #         as what it lacks; its list checks as the README says, with the
 #         README's own lines, in that Debian 13 and in a minimal Debian 12,
-#         and a changed file or list fails; publish.sh's and rebuild.sh's
+#         and a changed file or list fails; RELEASING.md's checks for
+#         the maintainer as they stand there; publish.sh's and rebuild.sh's
 #         planted faults (test/publish_faults.sh); its .debs under lintian,
 #         installed and run under their emulators; the win32 record made
 #         again in another fresh Debian 13, the same bytes and record, from
@@ -51,9 +52,29 @@ unchecked "the published release's library sources" "the release was made as a t
 # As the README checks a download, with its own lines, as root: in the
 # Debian 13 that the release was made in, and in a minimal Debian 12.
 gpg --batch --export "$key" >"$work/maintainer.gpg"
-awk '/^```sh/ { inside = 1; block = ""; next }
-    /^```/ { if (inside && block ~ /\ngpgv --keyring /) print substr(block, 2); inside = 0; next }
-    inside { block = block "\n" $0 }' README.md | sed "s/VERSION/$version/g" >"$work/readme-check.sh"
+# block DOCUMENT LINE: the sh block of the document that has a line
+# starting so, as it stands there, for this version.
+block() {
+    awk -v line="$2" '/^ *```sh/ { inside = 1; block = ""; next }
+        /^ *```/ { if (inside && index(block, "\n" line)) print substr(block, 2); inside = 0; next }
+        inside { sub(/^ */, ""); block = block "\n" $0 }' "$1" | sed "s/VERSION/$version/g"
+}
+block README.md 'gpgv --keyring ' >"$work/readme-check.sh"
+# RELEASING.md's for the maintainer, as they stand there, with CI's key in
+# the home folder: the key shown (§2, less making it, which asks for a
+# passphrase), and the release checked from the checkout (§4).
+maintainer_home=$work/maintainer
+mkdir -p "$maintainer_home/build"
+ln -s "$published" "$maintainer_home/build/publish"
+block RELEASING.md 'gpg --show-keys ' | grep -v '^gpg --quick-generate-key ' |
+    sed "s/'Name <address>'/'tiered CI <ci@example.org>'/g" >"$work/releasing-key.sh"
+block RELEASING.md 'gpgv --keyring ' >"$work/releasing-check.sh"
+(cd "$maintainer_home" && HOME=$maintainer_home bash -e "$work/releasing-key.sh" && HOME=$maintainer_home bash -e "$work/releasing-check.sh") \
+    >"$work/releasing.log" 2>&1 || fail "RELEASING.md's checks for the maintainer failed: $(cat "$work/releasing.log")"
+if ! grep -qx " *$key" "$work/releasing.log" || ! grep -q '^gpgv: Good signature from "tiered CI' "$work/releasing.log"; then
+    fail "RELEASING.md's checks did not show the key's fingerprint in one word, and its good signature: $(cat "$work/releasing.log")"
+fi
+echo "RELEASING.md's checks for the maintainer pass as they stand there"
 mkdir "$work/download"
 cp "$published"/* "$work/maintainer.gpg" "$work/download/"
 # The lines pass, gpgv names the key by the fingerprint that the
