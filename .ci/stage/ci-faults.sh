@@ -4,9 +4,13 @@
 #
 # checks: CI's own faults, each a row of one table, planted in a fresh
 #         clone of HEAD where .ci/run runs with CI=true, which must end as
-#         the row says, saying what it wants: a slip in the path of Wine's
-#         32-bit loader fails the windows stage; arm64 alone compares its
-#         libraries with amd64's; a second run beside one stops at once
+#         the row says, saying what it wants: a slip in the strace probe
+#         fails the dev stage, as two tests skip; the sanitizers' variable
+#         misnamed fails the sanitize stage; hardening flags that change no
+#         code dropped fail the release stage; a slip in the path of
+#         Wine's 32-bit loader fails the windows stage; arm64 alone
+#         compares its libraries with amd64's; a second run beside one
+#         stops at once
 # needs:  cmake git flock
 # writes: build/ci-log/ci-faults: each row's run, and its logs
 . "$(dirname "$0")/../lib.sh"
@@ -16,9 +20,22 @@ kept=$(kept)
 top=$PWD
 
 # The plants, each run in its row's clone.
+changed() { sed -i "$2" "$1" && ! git diff --quiet -- "$1"; } # file, sed script: and it changed
 # shellcheck disable=SC2317 # run by the rows
+strace_probe_slip() { # an option misspelt where process.sh asks whether strace works
+    changed test/process.sh 's#strace -o /dev/null true#strace -0 /dev/null true#'
+}
+# shellcheck disable=SC2317
+sanitizers_misnamed() { # the sanitize preset's variable, misnamed
+    changed CMakePresets.json 's/\$env{SANITIZERS}/$env{SANITIZER}/g'
+}
+# shellcheck disable=SC2317
+hardening_dropped() { # the flags that change no code today
+    changed CMakePresets.json 's/ -fstack-clash-protection -D_FORTIFY_SOURCE=2//'
+}
+# shellcheck disable=SC2317
 wine_path_slip() { # the path of Wine's 32-bit loader, misspelt where wine.sh tests it
-    sed -i 's|\[ -x /usr/lib/wine/wine \]|[ -x /usr/lib/wine/wime ]|' cmake/wine.sh
+    changed cmake/wine.sh 's|\[ -x /usr/lib/wine/wine \]|[ -x /usr/lib/wine/wime ]|'
 }
 # shellcheck disable=SC2317
 fresh() { :; } # the clone as it is
@@ -52,7 +69,9 @@ row() {
     elif [[ $ends == fails && $status == 0 ]]; then
         fail "$what: .ci/run $* passed; its output: $kept/$n.log"
     fi
-    grep -qF -- "$says" "$kept/$n.log" || fail "$what: .ci/run $* did not say '$says'; its output: $kept/$n.log"
+    # As the tools wrap their lines: any run of white space as a space.
+    [[ $(tr -s ' \n' '  ' <"$kept/$n.log") == *"$says"* ]] ||
+        fail "$what: .ci/run $* did not say '$says'; its output: $kept/$n.log"
     [[ -z $first ]] || wait "$first" || fail "$what: the first run failed; its output: $kept/$n-first.log"
     rm -rf --one-file-system "$clone"
     echo "$what: .ci/run $* $ends, saying: $says"
@@ -60,6 +79,9 @@ row() {
 n=0
 
 #   what                                  ends    says                                         plant               stages
+row "a slip in the strace probe" fails "not checked: process.line_writes: skipped: strace cannot run a program here" strace_probe_slip dev
+row "the sanitizers' variable misnamed" fails "was not built with AddressSanitizer" sanitizers_misnamed sanitize
+row "hardening flags that change no code dropped" fails "no -fstack-clash-protection in the compile command" hardening_dropped release
 row "a slip in Wine's 32-bit loader's path" fails "cmake/wine.sh did not bring it up to date" wine_path_slip windows
 row "arm64 alone, on a fresh clone" passes "linux-arm64 links the library versions of amd64's release build" fresh arm64
 row "a second run while one is under way" fails "another .ci/run is running in this clone" a_run_under_way dev

@@ -7,13 +7,11 @@
 #         a new time; a tar that fails; two runs at once; an interrupt,
 #         at the switch to the new release too; records that rebuild.sh
 #         stops at before it makes a fresh Debian, one of a version that
-#         Debian's archive lacks (from this machine's mirrors); and the
-#         checks' own: a test that skips, a sanitizer and hardening flags
-#         lost from the presets, each failing its workflow in CI, named
+#         Debian's archive lacks (from this machine's mirrors); each
+#         named
 # needs:  cmake apt-get
 # writes: build/release
 . "$(dirname "$0")/../lib.sh"
 
 repack release
 sh test/release_faults.sh build/release
-bash test/check_faults.sh
