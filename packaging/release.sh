@@ -361,3 +361,6 @@ for file in $source_release $packs $sbom_packs "$name.buildinfo"; do
     done
     echo "$me: $build/$file"
 done
+# What the packages were made from is in them: only the facts stay, which
+# describe what was linked (test/release_faults.sh reads them).
+rm -rf "$stage/archive" "$stage/debian" "$stage/notices" "$stage/source"
