@@ -22,7 +22,7 @@ if [[ $0 == */stage/*.sh ]]; then
     if [[ -z $work ]]; then
         # Run by hand, outside .ci/run.
         work=$(mktemp -d)
-        trap 'rm -rf --one-file-system "$work"' EXIT
+        scratch "$work"
     fi
 fi
 
@@ -149,47 +149,50 @@ install_lines() { # Debian release, documents...
 
 # A test that CTest did not run, skipped (by its skip code or output) or
 # not run (its program not found, or disabled), passes in CTest's count:
-# each is a check that could not run.  CTest's JUnit file says which they
-# are; a test that skips says why on a line of its own that starts
-# "skipped: ", which is taken as the reason, or else CTest's.
+# each is a check that could not run.  CTest's JUnit file, read with
+# xmllint, says which they are; a test that skips says why on a line of
+# its own that starts "skipped: ", which is taken as the reason, or else
+# CTest's.
 results=Testing/Temporary/LastTest.junit.xml # in a build folder, as the test presets write it
 not_run() { # JUnit file: "name<tab>why" lines
-    awk '
-        function attr(line, key) {
-            if (!match(line, " " key "=\"[^\"]*\"")) return ""
-            return unxml(substr(line, RSTART + length(key) + 3, RLENGTH - length(key) - 4))
-        }
-        function unxml(s) {
-            gsub(/&lt;/, "<", s); gsub(/&gt;/, ">", s); gsub(/&quot;/, "\"", s)
-            gsub(/&apos;/, "\047", s); gsub(/&amp;/, "\\&", s)
-            return s
-        }
-        /<testcase / { name = attr($0, "name"); status = attr($0, "status"); said = ""; why = ""; output = 0 }
-        /<skipped / { said = attr($0, "message") }
-        /<system-out>/ { output = 1; sub(/.*<system-out>/, "") }
-        output {
-            line = $0
-            if (sub(/<\/system-out>.*/, "", line)) output = 0
-            line = unxml(line)
-            if (line ~ /^skipped: /) why = substr(line, 10)
-            else if (why == "" && line != "") last = line
-        }
-        /<\/testcase>/ && status != "run" && status != "fail" {
-            if (said ~ /^SKIP_/) why = "skipped: " (why != "" ? why : said (last != "" ? ": " last : ""))
-            else if (status == "disabled") why = "disabled"
-            else why = "not run: " (index(last, said) ? last : said (last != "" ? ": " last : ""))
-            print name "\t" why
-            last = ""
-        }' "$1"
+    local n i test name status said out line why last
+    n=$(xmllint --xpath "count(//testcase[@status!='run' and @status!='fail'])" "$1") || return
+    for ((i = 1; i <= n; i++)); do
+        test="(//testcase[@status!='run' and @status!='fail'])[$i]"
+        name=$(xmllint --xpath "string($test/@name)" "$1")
+        status=$(xmllint --xpath "string($test/@status)" "$1")
+        said=$(xmllint --xpath "string($test/skipped/@message)" "$1")
+        out=$(xmllint --xpath "string($test/system-out)" "$1")
+        why='' last=''
+        while IFS= read -r line; do
+            if [[ $line == 'skipped: '* ]]; then
+                why=${line#skipped: }
+            elif [[ -n $line ]]; then
+                last=$line
+            fi
+        done <<<"$out"
+        if [[ $said == SKIP_* ]]; then
+            why="skipped: ${why:-$said${last:+: $last}}"
+        elif [[ $status == disabled ]]; then
+            why=disabled
+        elif [[ -z $said || $last == *"$said"* ]]; then
+            why="not run: ${last:-$status}"
+        else
+            why="not run: $said${last:+: $last}"
+        fi
+        printf '%s\t%s\n' "$name" "$why"
+    done
 }
 # tests_checked JUNIT: each test that a ctest run did not run is a check
 # left unchecked, all named before a stage fails on one.
 tests_checked() {
-    local name why left=0
+    local name why left=0 tests
     [[ -s $1 ]] || fail "no test results in $1"
+    command -v xmllint >/dev/null || fail "reading CTest's report needs xmllint: $(install_hint)"
+    tests=$(not_run "$1") || fail "xmllint could not read CTest's report $1"
     while IFS=$'\t' read -r name why; do
-        (unchecked "$name" "$why") || left=1
-    done < <(not_run "$1")
+        [[ -z $name ]] || (unchecked "$name" "$why") || left=1
+    done <<<"$tests"
     ((left == 0)) || fail "the tests above did not run"
 }
 # checked_ctest ARGS...: ctest ARGS..., and then the tests that it did not
@@ -247,7 +250,7 @@ pack_of() { record_files "$(record_of "$1")" | cut -d ' ' -f 3- | grep -x "$2"; 
 # refused MESSAGE... -- COMMAND...: the command fails, saying each message
 # (as the tools wrap their lines, with any run of white space as a space).
 refused() {
-    local messages=() said
+    local messages=() message
     while [[ $1 != -- ]]; do
         messages+=("$1")
         shift
@@ -256,9 +259,8 @@ refused() {
     if "$@" >"$work/refused.log" 2>&1; then
         fail "this passed, and should have failed: $*"
     fi
-    said=$(tr -s ' \n' '  ' <"$work/refused.log")
     for message in "${messages[@]}"; do
-        [[ $said == *"$message"* ]] || fail "$* did not say '$message': $said"
+        said "$work/refused.log" "$message" || fail "$* did not say '$message': $(cat "$work/refused.log")"
     done
 }
 

@@ -49,7 +49,7 @@ build='' out='' record='' headers='' arch=''
 options "build out record headers arch" "$@"
 shift "$options_used"
 work=$(mktemp -d) || exit 1
-trap 'rm -rf "$work"' EXIT
+scratch "$work"
 # A fault is told at once, and counted in a file, as some are found in
 # the subshells of pipelines.
 fail() {

@@ -31,7 +31,7 @@ if [ $# -ne 1 ] || [ ! -d "$1" ]; then
 fi
 dir=$1
 work=$(mktemp -d) || exit 1
-trap 'rm -rf "$work"' EXIT
+scratch "$work"
 # The version is the source release's, tiered-VERSION.tar.gz, which
 # every release holds.
 version=''

@@ -11,6 +11,37 @@ die() {
     exit 1
 }
 
+# scratch FOLDER: a temporary folder that the caller has just made
+# (mktemp -d), which goes however the script ends: at its exit, and on
+# HUP, INT or TERM, which end it with their status (dash runs no EXIT trap
+# on a signal that it does not trap).  A subshell's own folders go with
+# it, never its parent's.  A script's other work at its exit goes in
+# $at_exit.
+scratch() {
+    [ -d "$1" ] || exit 1
+    read -r scratch_pid _ </proc/self/stat
+    scratch_list="${scratch_list-}$scratch_pid $1
+"
+    trap scratch_gone EXIT
+    trap 'exit 129' HUP
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+}
+scratch_gone() {
+    eval "${at_exit-}"
+    read -r scratch_pid _ </proc/self/stat
+    echo "$scratch_list" | while read -r scratch_of scratch_made; do
+        [ "$scratch_of" != "$scratch_pid" ] || rm -rf --one-file-system "$scratch_made"
+    done
+}
+
+# said FILE TEXT: FILE holds TEXT, any run of white space in either as one
+# space, as the tools wrap their lines.
+said() {
+    said_text=$(printf '%s' "$2" | tr -s '[:space:]' ' ')
+    [ -n "$said_text" ] && tr -s '[:space:]' ' ' <"$1" | grep -aF -e "$said_text" >/dev/null
+}
+
 # owners WHY: the packages that installed the files named on standard
 # input, one path a line: each once, as name:arch, sorted.  A file that
 # several packages list (a header of two architectures) counts as $arch's,
@@ -20,6 +51,7 @@ die() {
 # as each reads the whole database.
 owners() {
     owners_tmp=$(mktemp -d) || exit 1
+    scratch "$owners_tmp"
     while IFS= read -r file; do realpath "$file"; done | sort -u >"$owners_tmp/files"
     # Merged /usr: a package may list the file under /lib or /bin.
     sed 's|^/usr/|/|' "$owners_tmp/files" | cat "$owners_tmp/files" - | sort -u | tr '\n' '\0' |

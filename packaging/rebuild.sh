@@ -68,10 +68,8 @@ want=$(record_files "$record" | awk -v name="$release" '$3 == name { print $1 }'
 # What to install: every package at the version recorded, and what
 # Build-Depends declares, its choices as apt takes them.
 work=$(mktemp -d) || exit 1
-trap 'rm -rf "$work"' EXIT
+scratch "$work"
 mkdir "$work/in"
-trap 'exit 130' INT
-trap 'exit 143' TERM
 record_lines "$record" Installed-Build-Depends | sed -n 's/^\([^ ]*\) (= \([^)]*\)),\{0,1\}$/\1=\2/p' >"$work/in/pinned"
 [ -s "$work/in/pinned" ] || die "$record names no package (Installed-Build-Depends)"
 # The settings, each a cache variable that the release step takes.

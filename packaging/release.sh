@@ -362,5 +362,5 @@ for file in $source_release $packs $sbom_packs "$name.buildinfo"; do
     echo "$me: $build/$file"
 done
 # What the packages were made from is in them: only the facts stay, which
-# describe what was linked (test/release_faults.sh reads them).
+# describe what was linked (the rows of test/faults/table.sh read them).
 rm -rf "$stage/archive" "$stage/debian" "$stage/notices" "$stage/source"

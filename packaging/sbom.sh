@@ -30,7 +30,7 @@ sbom=$out
 # Debian testing and unstable have a codename but no version.
 distro=debian-$(. /etc/os-release && echo "${VERSION_ID:-$VERSION_CODENAME}")
 work=$(mktemp -d) || exit 1
-trap 'rm -rf "$work"' EXIT
+scratch "$work"
 files=$work/files
 mkdir "$files"
 

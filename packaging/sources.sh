@@ -33,9 +33,7 @@ shift
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd -P)
 apt=$(mktemp -d) || exit 1
-trap 'rm -rf "$apt"' EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+scratch "$apt"
 
 codename=$(record_origin "$1")
 [ -n "$codename" ] || die "$1 does not say which Debian release built it (X-Tiered-Build-Origin)"

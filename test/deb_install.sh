@@ -10,10 +10,11 @@
 
 deb=$1
 shift
+# shellcheck source=../packaging/lib.sh
+me=deb_install
+. "$(dirname "$0")/../packaging/lib.sh"
 root=$(mktemp -d) || exit 1
-trap 'rm -rf "$root"' EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+scratch "$root"
 
 fail() {
     echo "deb_install: $1" >&2

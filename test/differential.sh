@@ -13,10 +13,11 @@
 set -u
 export LC_ALL=C
 a=$1 b=$2 count=${3:-1000}
+# shellcheck source=../packaging/lib.sh
+me=differential
+. "$(dirname "$0")/../packaging/lib.sh"
 work=$(mktemp -d) || exit 1
-trap 'rm -rf "$work"' EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+scratch "$work"
 
 # One input a line, each byte as \0ooo for printf %b.
 awk -v count="$count" 'BEGIN {

@@ -13,10 +13,11 @@
 # CTest's skip code, where the system lacks what FAULT needs, with a line
 # "skipped: WHY" that names it.
 
+# shellcheck source=../packaging/lib.sh
+me=process
+. "$(dirname "$0")/../packaging/lib.sh"
 tmp=$(mktemp -d) || exit 1
-trap 'rm -rf "$tmp"' EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+scratch "$tmp"
 
 exe=$1 fault=$2
 shift 2

@@ -2,14 +2,11 @@
 # SPDX-FileCopyrightText: 2026 The tiered developers
 # SPDX-License-Identifier: MIT
 #
-# The release step's faults, planted in a build whose packages are made,
-# each of which must stop it, saying so: a record, a package or an SBOM
-# that is not what check.sh reads back; a record that rebuild.sh must
-# refuse before it makes a fresh Debian; in a copy of the tree, a lost
-# notice and a program older than its sources; a tar that fails
-# part-way, which leaves the last release as it was; two packaging runs
-# at once; and an interrupt, which may leave no package under its final
-# name that is not whole.
+# The release step's faults that are not one change planted (those are
+# rows of test/faults/table.sh), in a build whose packages are made: a
+# tar that fails part-way, which leaves the last release as it was; two
+# packaging runs at once; and an interrupt, which may leave no package
+# under its final name that is not whole.
 #
 #   sh test/release_faults.sh BUILD    (a build of a Linux release preset, after its packages)
 
@@ -19,11 +16,7 @@ here=$(cd "$(dirname "$0")/.." && pwd -P)
 # shellcheck source=../packaging/lib.sh
 me=release_faults . "$here/packaging/lib.sh"
 work=$(mktemp -d) || exit 1
-trap 'rm -rf "$work"' EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-# A fault is told, and counted in a file, as the planted ones run side by
-# side in subshells.
+scratch "$work"
 fail() {
     echo "release_faults: $*" | tee -a "$work/faults" >&2
 }
@@ -33,185 +26,6 @@ if [ ! -f "$record" ] || [ ! -f "$build/stage/facts/notice-headers" ]; then
     echo "release_faults: no record or no stage in $build: make its packages first" >&2
     exit 1
 fi
-arch=$(record_field "$record" Architecture)
-deb=$(echo "$build"/tiered_*.deb)
-
-# planted WHAT WANT COMMAND...: a copy of the outputs, changed by COMMAND
-# (run in the copy), must fail check.sh with a message that holds WANT.
-# Each runs in the background, in a folder of its own.
-planted() {
-    what=$1 want=$2
-    shift 2
-    n=$((n + 1))
-    (
-        out=$work/planted.$n
-        mkdir "$out"
-        record_files "$record" | while read -r _ _ file; do cp "$build/$file" "$out/"; done
-        cp "$record" "$out/"
-        (cd "$out" && "$@") || { fail "$what: could not be planted"; exit; }
-        if sh "$here/packaging/check.sh" --build="$build" --out="$out" --record="$out/${record##*/}" \
-            --headers="$build/stage/facts/notice-headers" --arch="$arch" >"$out.log" 2>&1; then
-            fail "$what: check.sh passed it"
-        elif ! grep -qF "$want" "$out.log"; then
-            fail "$what: check.sh failed without saying '$want': $(cat "$out.log")"
-        fi
-    ) &
-}
-n=0
-# The changes, which planted runs.
-# shellcheck disable=SC2317
-in_record() { # sed script: changes the record
-    sed -i "$1" "${record##*/}"
-}
-# shellcheck disable=SC2317
-repack_deb() { # sed script [file]: changes the .deb's control file, or another of its files
-    dpkg-deb -R "${deb##*/}" root && sed -i "$1" "root/${2:-DEBIAN/control}" &&
-        dpkg-deb --root-owner-group -Zxz --build root "${deb##*/}" >/dev/null && rm -rf root
-}
-# shellcheck disable=SC2317
-in_sboms() { # gives every file of the Linux archive's SBOM a wrong checksum
-    for f in tiered-*-Linux*.tar.gz.cdx.json; do
-        jq --arg zero "$(printf '%064d' 0)" '(.components[] | select(.type == "file") | .hashes[].content) |= $zero' "$f" >t && mv t "$f"
-    done
-}
-# shellcheck disable=SC2317
-in_archive() { # shell command: changes the Linux archive, run where it is unpacked
-    f=$(echo tiered-*-Linux*.tar.gz) && mkdir x && tar -xzf "$f" -C x && (cd x && sh -c "$1") &&
-        (cd x && tar --sort=name --owner=0 --group=0 --numeric-owner -czf "../$f" .) && rm -rf x
-}
-planted "Built-Using naming one source" "the record's X-Tiered-Built-Using is not" \
-    in_record 's/^X-Tiered-Built-Using: \([^,]*\),.*/X-Tiered-Built-Using: \1/'
-planted "a .deb whose Built-Using names one source" "for this build: < Built-Using: " \
-    repack_deb 's/^Built-Using: \([^,]*\),.*/Built-Using: \1/'
-planted "the record without the package of some headers" "whose headers tiered was built from" \
-    in_record '/^ linux-libc-dev/d'
-planted "the record giving the .deb another's size" "the record's size of ${deb##*/} is wrong" \
-    in_record "s/^\\( [0-9a-f]* \\)[0-9]*\\( ${deb##*/}\\)\$/\\1653968\\2/"
-planted "a package that the record leaves out" "the record leaves out" \
-    in_record '/\.deb$/d'
-planted "a truncated archive" "does not read to its end" \
-    sh -c 'f=$(echo tiered-*-Linux*.tar.gz) && head -c 100000 "$f" >t && mv t "$f"'
-planted "a file of another time" "has the time 1000000000" \
-    in_archive 'touch -d @1000000000 */bin/tiered'
-planted "notices without the C library's copyright" "lacks /usr/share/doc/libc6-dev/copyright" \
-    in_archive 'rm */share/doc/tiered/third-party/libc6-dev.copyright'
-planted "an archive with a file that no package holds" "holds:" \
-    in_archive 'for d in */share/doc/tiered; do touch "$d/stray"; done'
-planted "notices without the C++ library's headers' notices" "notices lack 'Copyright (c) 1996" \
-    in_archive 'rm */share/doc/tiered/third-party/headers.notices'
-planted "a program that its archive cannot run" "bin/tiered has mode -rw-r--r--, not -rwxr-xr-x" \
-    in_archive 'chmod 644 */bin/tiered'
-planted "an SBOM whose file checksums are wrong" "does not list tiered-" in_sboms
-planted "a .deb whose control says another version" "> Version: 0.0.1" \
-    repack_deb 's/^Version: .*/Version: 0.0.1/'
-wrong_arch=arm64
-[ "$arch" != arm64 ] || wrong_arch=amd64
-planted "a .deb whose control says another architecture" "> Architecture: $wrong_arch" \
-    repack_deb "s/^Architecture: .*/Architecture: $wrong_arch/"
-planted "a .deb with a wrong line in its md5sums" "DEBIAN/md5sums is not that of its files" \
-    repack_deb '1s/^[0-9a-f]\{8\}/00000000/' DEBIAN/md5sums
-planted "a .deb whose copyright file lacks a line" "copyright file is not the licence and the Linux archive's notices" \
-    repack_deb '/^   THIS SOFTWARE IS PROVIDED BY THE REGENTS/d' usr/share/doc/tiered/copyright
-planted "a stray file among the notices" "third-party/stray is no notice that this build asks for" \
-    in_archive 'for d in */share/doc/tiered/third-party; do touch "$d/stray"; done'
-planted "a notice of a file that the link did not take in" "third-party/winpthreads-intel is no notice that this build asks for" \
-    in_archive "cp '$here/packaging/notices/winpthreads-intel' */share/doc/tiered/third-party/"
-planted "the University of California's notice without its disclaimer" "third-party/glibc-libio is not whole" \
-    in_archive 'sed -i "/THIS SOFTWARE IS PROVIDED/,\$d" */share/doc/tiered/third-party/glibc-libio'
-planted "the headers' notices without a disclaimer" "third-party/headers.notices is not whole" \
-    in_archive 'sed -i "0,/without express or implied warranty\./{//d}" */share/doc/tiered/third-party/headers.notices'
-planted "a licence text cut short" "third-party/common-licenses/GPL-3 is not whole" \
-    in_archive 'sed -i "\$d" */share/doc/tiered/third-party/common-licenses/GPL-3'
-planted "an empty man page" "share/man/man1/tiered.1 is not the build's" \
-    in_archive ': | gzip -9 -n >"$(echo */share/man/man1/tiered.1.gz)"'
-planted "a program that is not the build's" "bin/tiered is not the build's bin/tiered" \
-    in_archive 'cp /bin/true */bin/tiered'
-planted "a record without tiered's source date" "has no X-Tiered-Source-Date" \
-    in_record '/^X-Tiered-Source-Date: /d'
-
-# refused WHAT WANT SED: a copy of the record, changed by the sed script,
-# must stop rebuild.sh with a message that holds WANT, before it makes a
-# fresh Debian (mmdebstrap, a stand-in here, fails if it is reached).
-# The versions are looked up in Debian's archive, from this machine's
-# mirrors.
-mkdir "$work/stand-in"
-printf '#!/bin/sh\necho "mmdebstrap was reached" >&2\nexit 1\n' >"$work/stand-in/mmdebstrap"
-chmod +x "$work/stand-in/mmdebstrap"
-source_release=$(record_field "$record" X-Tiered-Source-Release)
-refused() {
-    what=$1 want=$2
-    n=$((n + 1))
-    (
-        copy=$work/refused.$n
-        mkdir "$copy"
-        cp "$build/$source_release" "$copy/"
-        sed "$3" "$record" >"$copy/${record##*/}"
-        if PATH="$work/stand-in:$PATH" sh "$here/packaging/rebuild.sh" "$copy/${record##*/}" >"$copy.log" 2>&1; then
-            fail "$what: rebuild.sh went on"
-        elif ! grep -qF "$want" "$copy.log" || grep -q "mmdebstrap was reached" "$copy.log"; then
-            fail "$what: rebuild.sh did not stop first, saying '$want': $(cat "$copy.log")"
-        fi
-    ) &
-}
-refused "a pinned version that the archive lacks" "libc6-dev=0.0-0" \
-    's/^ libc6-dev (= [^)]*)/ libc6-dev (= 0.0-0)/'
-refused "a record without tiered's Debian release" "does not say which Debian release made it (X-Tiered-Build-Origin)" \
-    '/^X-Tiered-Build-Origin: /d'
-refused "a record without tiered's source release" "names no source release (X-Tiered-Source-Release)" \
-    '/^X-Tiered-Source-Release: /d'
-refused "a record without tiered's release preset" "names no release preset (X-Tiered-Release-Preset)" \
-    '/^X-Tiered-Release-Preset: /d'
-wait
-
-# Faults in the tree, each in a copy of it: packing must stop, saying so.
-tree=$work/tree
-mkdir "$tree"
-(cd "$here" && tar -c --exclude=./build --exclude=./.git --exclude=./.ci/node/node_modules .) | tar -x -C "$tree"
-tree_build=$tree/build/release
-pack_tree() { cmake --build "$tree_build" --target packages >"$work/tree.log" 2>&1; }
-if ! { cmake --preset release -S "$tree" -B "$tree_build" -DBUILD_TESTING=OFF && cmake --build "$tree_build"; } \
-    >"$work/tree.log" 2>&1; then
-    fail "the copy of the tree does not build: $(tail -n 20 "$work/tree.log")"
-fi
-# A notice that a member of the link asks for, lost from packaging/notices.
-mv "$tree/packaging/notices/glibc-libio" "$work/"
-if pack_tree; then
-    fail "packing without packaging/notices/glibc-libio went on"
-elif ! grep -qF "lacks 'Copyright (C) 1990 The Regents" "$work/tree.log"; then
-    fail "packing without packaging/notices/glibc-libio failed without naming the notice: $(tail -n 5 "$work/tree.log")"
-fi
-mv "$work/glibc-libio" "$tree/packaging/notices/"
-# The target packages no longer building the program first: a changed
-# source must not be packed as its old program.
-sed -i '/^add_dependencies(packages tiered)$/d' "$tree/cmake/packages.cmake"
-cmake "$tree_build" >/dev/null
-echo '// changed' >>"$tree/src/tier_rule.cpp"
-if pack_tree; then
-    fail "packing a program older than its sources went on"
-elif ! grep -q 'tiered is older than .*tier_rule.cpp' "$work/tree.log"; then
-    fail "packing a program older than its sources failed without saying so: $(tail -n 5 "$work/tree.log")"
-fi
-# A program known by its checksum, not its time: an old one, whose
-# factor for the lowest tier was 1.9, copied in with a new time; and a
-# build folder of that old one copied or restored from a cache, where
-# every file has a new time and the sources have changed since.
-for old_program in copied restored; do
-    sed -i 's/x \* 1\.8/x * 1.9/' "$tree/src/tier_rule.cpp"
-    cmake --build "$tree_build" --target tiered >"$work/tree.log" 2>&1 || fail "the copy of the tree does not build"
-    cp "$tree_build/tiered" "$work/old-tiered"
-    [ "$(echo 5 | "$work/old-tiered")" = 9.50 ] || fail "an old program ($old_program): could not be planted"
-    sed -i 's/x \* 1\.9/x * 1.8/' "$tree/src/tier_rule.cpp"
-    if [ $old_program = copied ]; then
-        cmake --build "$tree_build" --target tiered >"$work/tree.log" 2>&1 || fail "the copy of the tree does not build"
-        cp "$work/old-tiered" "$tree_build/tiered"
-    fi
-    find "$tree_build" -exec touch {} +
-    if pack_tree; then
-        fail "packing an old program with a new time ($old_program) went on"
-    elif ! grep -q "tiered is not the program that this build linked from the sources as they are" "$work/tree.log"; then
-        fail "packing an old program with a new time ($old_program) failed without saying so: $(tail -n 5 "$work/tree.log")"
-    fi
-done
 
 # A tar that fails part-way, as on a full disk: packing stops, and the
 # last release stays in place as it was.
@@ -319,4 +133,4 @@ cmake --build "$build" --target packages >"$work/log" 2>&1 || fail "packing agai
 if [ -s "$work/faults" ]; then
     exit 1
 fi
-echo "release_faults: every planted fault stopped the release, saying so"
+echo "release_faults: a failing tar, two runs at once and interrupts left a whole release"

@@ -18,10 +18,11 @@ fail() {
     echo "relink: $preset: $*" >&2
     exit 1
 }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+# shellcheck source=../packaging/lib.sh
+me=relink
+. "$(dirname "$0")/../packaging/lib.sh"
+work=$(mktemp -d) || exit 1
+scratch "$work"
 
 libc=$(sed -n 's/^LOAD \(\/.*\/libc\.a\)$/\1/p' "build/$preset/tiered.map")
 [ -n "$libc" ] || fail "build/$preset/tiered.map names no libc.a"

@@ -6,15 +6,17 @@
 #         set, the release made, a new version committed and made in the
 #         same build folder, which then holds that release alone, its
 #         checksums; packaging/rebuild.sh refuses a record that would run
-#         a command or take a setting that the release step does not, and
-#         asks for each architecture that a record names (the trixie
-#         stage makes a record again in a fresh Debian);
+#         a command or take a setting that the release step does not, or
+#         that lacks a field or names a version that the archive lacks,
+#         and asks for each architecture that a record names (the rows of
+#         test/faults/table.sh for rebuild; the trixie stage makes a
+#         record again in a fresh Debian);
 #         packaging/sources.sh fetches the sources that it can, with
 #         their checksums, and names one that no archive has; put there
 #         by hand, as RELEASING.md says, it is taken, and the list names
 #         the records' sources alone
 # needs:  cmake git dpkg-query dpkg-deb
-# writes: nothing of the tree's
+# writes: build/ci-log/rebuild: each row's log
 . "$(dirname "$0")/../lib.sh"
 
 clean_tree
@@ -42,21 +44,12 @@ git clone -q . "$work/tiered"
 )
 release=$work/tiered/build/release
 # A record is data: one that would have the rebuild run a command of its
-# own, or take a setting that the release step does not, stops it first.
-cp "$release"/tiered-*.tar.gz "$work/"
-sed 's/^X-Tiered-Release-Preset: .*/X-Tiered-Release-Preset: release; touch \/pwned/' "$(record_of "$release")" >"$work/command.buildinfo"
-refused "names a release preset that no preset is called" -- sh packaging/rebuild.sh "$work/command.buildinfo"
-sed 's/^ TIERED_MAINTAINER=.*/ CMAKE_CXX_COMPILER_LAUNCHER=touch/' "$(record_of "$release")" >"$work/setting.buildinfo"
-refused "names a setting that the release step does not take" -- sh packaging/rebuild.sh "$work/setting.buildinfo"
-# A package of another architecture that only Build-Depends names, as
-# the win32 workflow's Wine, has the fresh Debian take that architecture:
-# mmdebstrap, a stand-in here, is asked for it, for a record whose
-# packages are all of this machine's.
-mkdir "$work/bin"
-printf '#!/bin/sh\necho "mmdebstrap $*"\nexit 1\n' >"$work/bin/mmdebstrap"
-chmod +x "$work/bin/mmdebstrap"
-sed -e 's/^X-Tiered-Build-Depends: .*/&, wine32:i386/' -e '/^ [^ ]*:[a-z0-9]* (= /d' "$(record_of "$release")" >"$work/foreign.buildinfo"
-refused "--architectures=amd64,i386 " -- env PATH="$work/bin:$PATH" sh packaging/rebuild.sh "$work/foreign.buildinfo"
+# own, or take a setting that the release step does not, or that lacks
+# what it needs, stops it first; one with a package of another
+# architecture that only Build-Depends names, as the win32 workflow's
+# Wine, has the fresh Debian take that architecture.  The rows of
+# test/faults/table.sh for rebuild, with this release's record.
+FAULTS_LOGS=$(kept) bash test/faults/run.sh rebuild "$release"
 
 # The libraries' sources: one that no archive has, named first, does not
 # stop the one after it, which is fetched with its checksum.

@@ -2,16 +2,16 @@
 # SPDX-FileCopyrightText: 2026 The tiered developers
 # SPDX-License-Identifier: MIT
 #
-# checks: the release step's planted faults: a wrong record, package,
-#         control file, md5sums, notice or man page; an old program with
-#         a new time; a tar that fails; two runs at once; an interrupt,
-#         at the switch to the new release too; records that rebuild.sh
-#         stops at before it makes a fresh Debian, one of a version that
-#         Debian's archive lacks (from this machine's mirrors); each
-#         named
-# needs:  cmake apt-get
-# writes: build/release
+# checks: the release step's planted faults, the rows of
+#         test/faults/table.sh for packages and the tree: a wrong record,
+#         package, control file, md5sums, notice or man page; a lost
+#         notice; an old program with a new time; and test/release_faults.sh:
+#         a tar that fails; two runs at once; an interrupt, at the switch
+#         to the new release too; each named
+# needs:  cmake
+# writes: build/release, build/ci-log/release-faults: each row's log
 . "$(dirname "$0")/../lib.sh"
 
 repack release
+FAULTS_LOGS=$(kept) bash test/faults/run.sh 'packages|tree' build/release
 sh test/release_faults.sh build/release

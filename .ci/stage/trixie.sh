@@ -9,8 +9,10 @@
 #         as what it lacks; its list checks as the README says, with the
 #         README's own lines, in that Debian 13 and in a minimal Debian 12,
 #         and a changed file or list fails; RELEASING.md's checks for
-#         the maintainer as they stand there; publish.sh's and rebuild.sh's
-#         planted faults (test/publish_faults.sh); its .debs under lintian,
+#         the maintainer as they stand there, and the README's without
+#         its install lines fails on a minimal Debian 13; publish.sh's and
+#         rebuild.sh's planted faults (the rows of test/faults/table.sh
+#         for publish); its .debs under lintian,
 #         installed and run under their emulators; the win32 record made
 #         again in another fresh Debian 13, the same bytes and record, from
 #         an archive of the first's packages alone; then, in the
@@ -26,7 +28,7 @@ export GNUPGHOME=$work/gnupg
 mkdir -m 700 "$GNUPGHOME"
 gpg --batch --passphrase '' --quick-generate-key 'tiered CI <ci@example.org>' ed25519 sign 1d 2>/dev/null
 key=$(gpg --batch --with-colons --list-keys 'ci@example.org' 2>/dev/null | awk -F: '$1 == "fpr" { print $10; exit }')
-trap 'gpgconf --kill all 2>/dev/null || true' EXIT
+trap 'gpgconf --kill all 2>/dev/null || true; scratch_gone' EXIT
 
 # What a message may name stays after the run: the release and its log,
 # and the rebuild, beside this stage's log.
@@ -108,9 +110,23 @@ for deb in "$published"/tiered_*.deb; do
     esac
     check_deb "$deb" "${emulator[@]}"
 done
-# The publishing scripts' planted faults, and the README's check without
-# its install lines on a minimal Debian 13.
-sh test/publish_faults.sh
+# The publishing scripts' planted faults, the rows of test/faults/table.sh
+# for publish.
+FAULTS_LOGS=$kept/faults bash test/faults/run.sh publish
+# The README's check of a download, as it stands there, on a minimal
+# Debian 13 without its install lines: Debian 13's apt uses sqv, and a
+# minimal system has no gpgv.
+grep -q '^apt-get install gpgv' "$work/readme-check.sh" || fail "the README's check of a download has no install line"
+grep -v '^apt-get ' "$work/readme-check.sh" >"$work/readme-uninstalled.sh"
+debian_sources deb trixie >"$work/trixie.list"
+without_install_lines() {
+    (cd "$work" && mmdebstrap --variant=minbase --customize-hook='mkdir "$1/root/download"' \
+        --customize-hook='sync-in download /root/download' --customize-hook='upload readme-uninstalled.sh /root/readme-check.sh' \
+        --customize-hook='chroot "$1" sh -c "cd /root/download && sh -e ../readme-check.sh"' \
+        trixie /dev/null trixie.list)
+}
+refused 'gpgv: not found' -- without_install_lines
+echo "the README's check of a download without its install lines fails on a minimal Debian 13, for want of gpgv"
 
 # One record made again, in another fresh Debian 13: 32-bit Windows', whose
 # tests need Wine there, and so an architecture that only its Build-Depends
@@ -129,6 +145,8 @@ set -eu
 echo 'APT::Get::Assume-Yes "true";' >/etc/apt/apt.conf.d/90ci
 cd /root/tiered
 $(install_lines 13 README.md BUILDING.md | cut -f 1)
+# And what CI reads CTest's report with, which a user needs not.
+apt-get install libxml2-utils
 # As the stages run a workflow: a test that did not run fails, in CI.
 CI=${CI-} bash -c '. .ci/lib.sh && run_workflow dev && run_workflow windows-ucrt' trixie
 echo 'Debian 13: BUILDING.md works as written'

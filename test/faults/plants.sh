@@ -1,0 +1,88 @@
+# shellcheck shell=bash
+# SPDX-FileCopyrightText: 2026 The tiered developers
+# SPDX-License-Identifier: MIT
+#
+# The plants of table.sh that take more than one command, each run in its
+# row's folder by run.sh, which has set the variables of the row's place.
+# A plant that makes its fault without changing a file there says so:
+# planted=1.
+# shellcheck disable=SC2034,SC2154,SC2317 # the variables are run.sh's; the plants are called by the table
+
+# In a clone (stage:, passes:, ctest:).
+fresh() { planted=1; } # the clone as it is
+a_run_under_way() {    # a first run of the dev stage, once it has started
+    env -u TIERED_CI_LOCK CI=true CI_LOGS="$row_log.first" bash .ci/run dev </dev/null >"$row_log.first.log" 2>&1 &
+    local first=$!
+    until grep -qx '==== dev' "$row_log.first.log"; do
+        kill -0 "$first" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    planted=1
+}
+
+# In a copy of a packaged build's outputs (packages), or of its record
+# (rebuild).
+in_record() { # sed script: changes the record
+    sed -i "$1" "${record##*/}"
+}
+repack_deb() { # sed script [file]: changes the .deb's control file, or another of its files
+    dpkg-deb -R "${deb##*/}" root && sed -i "$1" "root/${2:-DEBIAN/control}" &&
+        dpkg-deb --root-owner-group -Zxz --build root "${deb##*/}" >/dev/null && rm -rf root
+}
+in_sboms() { # gives every file of the Linux archive's SBOM a wrong checksum
+    local f
+    for f in tiered-*-Linux*.tar.gz.cdx.json; do
+        jq --arg zero "$(printf '%064d' 0)" '(.components[] | select(.type == "file") | .hashes[].content) |= $zero' "$f" >t && mv t "$f"
+    done
+}
+in_archive() { # shell command: changes the Linux archive, run where it is unpacked
+    local f
+    f=$(echo tiered-*-Linux*.tar.gz) && mkdir x && tar -xzf "$f" -C x && (cd x && sh -c "$1") &&
+        (cd x && tar --sort=name --owner=0 --group=0 --numeric-owner -czf "../$f" .) && rm -rf x
+}
+
+# In a copy of the tree whose release is built (tree).
+packages_alone() { # the target packages no longer building the program first
+    sed -i '/^add_dependencies(packages tiered)$/d' cmake/packages.cmake && cmake "$tree_build" >/dev/null
+}
+packages_before_program() { # and a source changed since the program was built
+    packages_alone && echo '// changed' >>src/tier_rule.cpp
+}
+old_program() { # copied or restored: a program whose factor for the lowest tier was 1.9, with a new time, which packing alone does not build again
+    local old=$tree_build/old-tiered
+    packages_alone && sed -i 's/x \* 1\.8/x * 1.9/' src/tier_rule.cpp &&
+        cmake --build "$tree_build" --target tiered >/dev/null && cp "$tree_build/tiered" "$old" &&
+        [ "$(echo 5 | "$old")" = 9.50 ] && sed -i 's/x \* 1\.9/x * 1.8/' src/tier_rule.cpp || return 1
+    # Copied in where the build's own program is; or a build folder of
+    # that old one, restored from a cache, where the sources have changed
+    # since.
+    if [ "$1" = copied ]; then
+        cmake --build "$tree_build" --target tiered >/dev/null && cp "$old" "$tree_build/tiered" || return 1
+    fi
+    rm "$old" && find "$tree_build" -exec touch {} + && planted=1
+}
+
+# In a clone tagged as a release is, with a key of its own (publish):
+# each runs the command that must be refused.
+publish() { sh packaging/publish.sh "$@"; }
+whole() { publish --maintainer="$maintainer" --key="$key" "$@"; } # what a release needs, and more
+tagged() {                                                      # tag... -- command...: run with exactly the tags given
+    local tags=()
+    while [ "$1" != -- ]; do tags+=("$1") && shift; done
+    shift
+    tags_are "${tags[@]}" && "$@"
+    local status=$?
+    tags_are "v$version"
+    return $status
+}
+tags_are() {
+    local tag
+    git tag -l | xargs -r git tag -d >/dev/null
+    for tag; do git -c user.name=ci -c user.email=ci@localhost tag -a "$tag" -m "$tag"; done
+}
+user_folder_out() { # publish.sh --out=DIR, where DIR holds a file of the user's, which must stay
+    mkdir "$work/user" && touch "$work/user/mine" && publish --trial --sources=no --out="$work/user"
+    local status=$?
+    [ -f "$work/user/mine" ] || { echo "run.sh: publish.sh --out=DIR removed a file of the user's" && return 0; }
+    return $status
+}

@@ -1,0 +1,141 @@
+# shellcheck shell=bash
+# SPDX-FileCopyrightText: 2026 The tiered developers
+# SPDX-License-Identifier: MIT
+#
+# The planted faults, one a row, which test/faults/run.sh makes and runs:
+#
+#   row WHERE 'WHAT' 'SAYS' PLANT [ARG...]
+#
+# PLANT, run in the row's folder, makes the fault WHAT: a command, or a
+# function of plants.sh; the check of the place WHERE must then refuse
+# it, saying SAYS (any run of white space as one space).  run.sh says
+# what each place is and which variables of it a row may use.
+# shellcheck disable=SC2016,SC2154 # the variables are run.sh's, set for the row's place
+
+# In a fresh clone of HEAD, .ci/run CI=true STAGE...: each fails, saying so.
+row stage:dev "a slip in the strace probe" "not checked: process.line_writes: skipped: strace cannot run a program here" \
+    sed -i 's#strace -o /dev/null true#strace -0 /dev/null true#' test/process.sh
+row stage:sanitize "the sanitizers' variable misnamed" "was not built with AddressSanitizer" \
+    sed -i 's/\$env{SANITIZERS}/$env{SANITIZER}/g' CMakePresets.json
+row stage:release "hardening flags that change no code dropped" "no -fstack-clash-protection in the compile command" \
+    sed -i 's/ -fstack-clash-protection -D_FORTIFY_SOURCE=2//' CMakePresets.json
+row stage:windows "a slip in Wine's 32-bit loader's path" "cmake/wine.sh did not bring it up to date" \
+    sed -i 's|\[ -x /usr/lib/wine/wine \]|[ -x /usr/lib/wine/wime ]|' cmake/wine.sh
+row passes:arm64 "arm64 alone, on a fresh clone" "linux-arm64 links the library versions of amd64's release build" \
+    fresh
+row stage:dev "a second run while one is under way" "another .ci/run is running in this clone" \
+    a_run_under_way
+
+# In a copy of a packaged Linux build's outputs, check.sh.
+row packages "Built-Using naming one source" "the record's X-Tiered-Built-Using is not" \
+    in_record 's/^X-Tiered-Built-Using: \([^,]*\),.*/X-Tiered-Built-Using: \1/'
+row packages "a .deb whose Built-Using names one source" "for this build: < Built-Using: " \
+    repack_deb 's/^Built-Using: \([^,]*\),.*/Built-Using: \1/'
+row packages "the record without the package of some headers" "whose headers tiered was built from" \
+    in_record '/^ linux-libc-dev/d'
+row packages "the record giving the .deb another's size" "the record's size of ${deb##*/} is wrong" \
+    in_record "s/^\\( [0-9a-f]* \\)[0-9]*\\( ${deb##*/}\\)\$/\\1653968\\2/"
+row packages "a package that the record leaves out" "the record leaves out" \
+    in_record '/\.deb$/d'
+row packages "a truncated archive" "does not read to its end" \
+    sh -c 'f=$(echo tiered-*-Linux*.tar.gz) && head -c 100000 "$f" >t && mv t "$f"'
+row packages "a file of another time" "has the time 1000000000" \
+    in_archive 'touch -d @1000000000 */bin/tiered'
+row packages "notices without the C library's copyright" "lacks /usr/share/doc/libc6-dev/copyright" \
+    in_archive 'rm */share/doc/tiered/third-party/libc6-dev.copyright'
+row packages "an archive with a file that no package holds" "holds:" \
+    in_archive 'for d in */share/doc/tiered; do touch "$d/stray"; done'
+row packages "notices without the C++ library's headers' notices" "notices lack 'Copyright (c) 1996" \
+    in_archive 'rm */share/doc/tiered/third-party/headers.notices'
+row packages "a program that its archive cannot run" "bin/tiered has mode -rw-r--r--, not -rwxr-xr-x" \
+    in_archive 'chmod 644 */bin/tiered'
+row packages "an SBOM whose file checksums are wrong" "does not list tiered-" \
+    in_sboms
+row packages "a .deb whose control says another version" "> Version: 0.0.1" \
+    repack_deb 's/^Version: .*/Version: 0.0.1/'
+row packages "a .deb whose control says another architecture" "> Architecture: $wrong_arch" \
+    repack_deb "s/^Architecture: .*/Architecture: $wrong_arch/"
+row packages "a .deb with a wrong line in its md5sums" "DEBIAN/md5sums is not that of its files" \
+    repack_deb '1s/^[0-9a-f]\{8\}/00000000/' DEBIAN/md5sums
+row packages "a .deb whose copyright file lacks a line" "copyright file is not the licence and the Linux archive's notices" \
+    repack_deb '/^   THIS SOFTWARE IS PROVIDED BY THE REGENTS/d' usr/share/doc/tiered/copyright
+row packages "a stray file among the notices" "third-party/stray is no notice that this build asks for" \
+    in_archive 'for d in */share/doc/tiered/third-party; do touch "$d/stray"; done'
+row packages "a notice of a file that the link did not take in" "third-party/winpthreads-intel is no notice that this build asks for" \
+    in_archive "cp '$here/packaging/notices/winpthreads-intel' */share/doc/tiered/third-party/"
+row packages "the University of California's notice without its disclaimer" "third-party/glibc-libio is not whole" \
+    in_archive 'sed -i "/THIS SOFTWARE IS PROVIDED/,\$d" */share/doc/tiered/third-party/glibc-libio'
+row packages "the headers' notices without a disclaimer" "third-party/headers.notices is not whole" \
+    in_archive 'sed -i "0,/without express or implied warranty\./{//d}" */share/doc/tiered/third-party/headers.notices'
+row packages "a licence text cut short" "third-party/common-licenses/GPL-3 is not whole" \
+    in_archive 'sed -i "\$d" */share/doc/tiered/third-party/common-licenses/GPL-3'
+row packages "an empty man page" "share/man/man1/tiered.1 is not the build's" \
+    in_archive ': | gzip -9 -n >"$(echo */share/man/man1/tiered.1.gz)"'
+row packages "a program that is not the build's" "bin/tiered is not the build's bin/tiered" \
+    in_archive 'cp /bin/true */bin/tiered'
+row packages "a record without tiered's source date" "has no X-Tiered-Source-Date" \
+    in_record '/^X-Tiered-Source-Date: /d'
+
+# In a copy of a packaged build's record, beside its source release,
+# rebuild.sh: it stops before it makes a fresh Debian, unless SAYS is what
+# the stand-in for mmdebstrap was asked.  The versions are looked up in
+# Debian's archive, from this machine's mirrors.
+row rebuild "a pinned version that the archive lacks" "libc6-dev=0.0-0" \
+    in_record 's/^ libc6-dev (= [^)]*)/ libc6-dev (= 0.0-0)/'
+row rebuild "a record without tiered's Debian release" "does not say which Debian release made it (X-Tiered-Build-Origin)" \
+    in_record '/^X-Tiered-Build-Origin: /d'
+row rebuild "a record without tiered's source release" "names no source release (X-Tiered-Source-Release)" \
+    in_record '/^X-Tiered-Source-Release: /d'
+row rebuild "a record without tiered's release preset" "names no release preset (X-Tiered-Release-Preset)" \
+    in_record '/^X-Tiered-Release-Preset: /d'
+row rebuild "a record whose release preset would run a command" "names a release preset that no preset is called" \
+    in_record 's/^X-Tiered-Release-Preset: .*/X-Tiered-Release-Preset: release; touch \/pwned/'
+row rebuild "a record with a setting that the release step does not take" "names a setting that the release step does not take" \
+    in_record 's/^ TIERED_MAINTAINER=.*/ CMAKE_CXX_COMPILER_LAUNCHER=touch/'
+row rebuild "a package of another architecture that only Build-Depends names" "mmdebstrap was reached: --variant=minbase --architectures=amd64,i386 " \
+    in_record 's/^X-Tiered-Build-Depends: .*/&, wine32:i386/; /^ [^ ]*:[a-z0-9]* (= /d'
+
+# In a copy of the tree whose release is built, packing
+# (cmake --build $tree_build --target packages).
+row tree "a notice that a member of the link asks for, lost from packaging/notices" "lacks 'Copyright (C) 1990 The Regents" \
+    rm packaging/notices/glibc-libio
+row tree "packing a program older than its sources" "$tree_build/tiered is older than $tree/src/tier_rule.cpp" \
+    packages_before_program
+row tree "an old program with a new time, copied in" "tiered is not the program that this build linked from the sources as they are" \
+    old_program copied
+row tree "an old program's build folder with new times, restored" "tiered is not the program that this build linked from the sources as they are" \
+    old_program restored
+
+# In a clone tagged v$version, with a key $key of $maintainer's, the
+# publishing scripts, each stopped before it builds anything or removes a
+# folder that it did not make, and the clone left whole.
+row publish "a release without a maintainer" "it lacks a maintainer" \
+    publish --key="$key"
+row publish "a release without a key" "it lacks the signature (--key=FINGERPRINT)" \
+    publish --maintainer="$maintainer"
+row publish "a release with a key that gpg lacks" "it lacks the signature: gpg has no secret key 0123" \
+    publish --maintainer="$maintainer" --key=0123456789ABCDEF0123456789ABCDEF01234567
+row publish "a release without the sources" "--sources=no makes no release: give --trial too" \
+    whole --sources=no
+row publish "a release of an untagged commit" "it lacks the tag v$version at HEAD (git tag -a v$version)" \
+    tagged -- whole
+row publish "a release whose tag names another version" "which is tagged v0.0.1, not project()'s version $version" \
+    tagged v0.0.1 -- whole
+row publish "publish.sh --out=. in the checkout" "$clone is not a release folder that publish.sh made" \
+    whole --out=.
+row publish "a trial's --out=. in the checkout" "$clone is not a release folder that publish.sh made" \
+    publish --trial --sources=no --out=.
+row publish "publish.sh --keep=. in the checkout" "$clone is not a clean room that publish.sh kept" \
+    publish --trial --sources=no --keep=.
+row publish "publish.sh --out=DIR with a file of the user's" "$work/user is not a release folder that publish.sh made" \
+    user_folder_out
+row publish "publish.sh with a stray argument" "unknown argument: build/x" \
+    publish --trial build/x
+row publish "publish.sh with an option it does not take" "unknown option: --sign=yes" \
+    publish --trial --sign=yes
+row publish "publish.sh --out without a value" "the option --out takes a value" \
+    publish --trial --out
+row publish "rebuild.sh with OUT a folder of the user's" "$clone is not a folder that rebuild.sh made" \
+    sh packaging/rebuild.sh CMakeLists.txt "" .
+row publish "rebuild.sh with a stray argument" "unknown argument: build/x" \
+    sh packaging/rebuild.sh a b c build/x
