@@ -6,7 +6,8 @@
 # rows of test/faults/table.sh), in a build whose packages are made: a
 # tar that fails part-way, which leaves the last release as it was; two
 # packaging runs at once; and an interrupt, which may leave no package
-# under its final name that is not whole.
+# under its final name that is not whole, and nothing in its temporary
+# folder.
 #
 #   sh test/release_faults.sh BUILD    (a build of a Linux release preset, after its packages)
 
@@ -107,10 +108,14 @@ for delay in 0.5 2 4 6; do
     # In a process group of its own, which the interrupt goes to, as
     # Ctrl-C's does; with SIGINT's default action, which a shell without
     # job control gives its background commands as ignored.
-    setsid env --default-signal=INT cmake --build "$build" --target packages >"$work/log" 2>&1 &
+    # With a temporary folder of its own, which it leaves empty.
+    mkdir "$work/tmp.$delay"
+    TMPDIR=$work/tmp.$delay setsid env --default-signal=INT cmake --build "$build" --target packages >"$work/log" 2>&1 &
     sleep "$delay"
     kill -INT -$! 2>/dev/null
     wait
+    [ -z "$(ls -A "$work/tmp.$delay")" ] ||
+        fail "interrupted after ${delay} s: packing left $(ls -A "$work/tmp.$delay") in its temporary folder"
     for sum in "$build"/*.sha256; do
         [ -f "$sum" ] || continue
         (cd "$build" && sha256sum -c --quiet "${sum##*/}") >/dev/null 2>&1 ||

@@ -7,7 +7,8 @@
 #         package, control file, md5sums, notice or man page; a lost
 #         notice; an old program with a new time; and test/release_faults.sh:
 #         a tar that fails; two runs at once; an interrupt, at the switch
-#         to the new release too; each named
+#         to the new release too, which leaves nothing in its temporary
+#         folder; each named
 # needs:  cmake
 # writes: build/release, build/ci-log/release-faults: each row's log
 . "$(dirname "$0")/../lib.sh"

@@ -279,4 +279,4 @@ if [[ -s $failed ]]; then
     cat "$failed" >&2
     exit 1
 fi
-echo "$me: every planted fault of '$pattern' was refused, saying so"
+echo "$me: every row of '$pattern' ended as table.sh says, saying so"
