@@ -26,15 +26,18 @@ repack "${presets[@]}"
 # What reprotest can vary here.  Its other user needs sudo: the check
 # below builds as another user with runuser.
 vary=(--vary=-user_group)
+unvaried='' # the rows of test/faults/table.sh that no variation here finds
 mkdir -p "$work/fuse/lower" "$work/fuse/upper"
 if disorderfs -q "$work/fuse/lower" "$work/fuse/upper" 2>"$work/fuse.log"; then
     fusermount -u "$work/fuse/upper"
 else
     vary+=(--vary=-fileordering)
+    unvaried+='|!reproduce:fileordering'
     unchecked "the order in which the file system lists a folder" "disorderfs cannot mount here (FUSE): $(cat "$work/fuse.log")"
 fi
 if ! unshare -r --uts true 2>"$work/unshare.log"; then
     vary+=(--vary=-domain_host)
+    unvaried+='|!reproduce:domain_host'
     unchecked "the host name" "unshare cannot make a namespace here: $(cat "$work/unshare.log")"
 fi
 
@@ -67,34 +70,21 @@ varied() {
     (cd "$work/$name" && reprotest -v "${vary[@]}" "${control[@]}" --store-dir "$work/$name/store" \
         -s "$source" "bash -c '. .ci/lib.sh && pack_only $* && stable_records $*'" "$artifacts") >"$work/$name/reprotest.log" 2>&1
 }
-# Faults that reprotest must find, planted in a clone whose release it
-# builds twice: each the variation that finds it, a change to a file by a
-# sed script, and what diffoscope then shows.  An SBOM dated by the month
-# of its build, and tarballs in the order in which the file system lists
-# their folders.  A variation that cannot run here has said so above.
-faults=(
-    'time|packaging/sbom.sh|s/date -u -d "@$epoch" +%Y-%m-%dT%H:%M:%SZ/date -u +%Y-%m-01T00:00:00Z/|"timestamp": "'
-    'fileordering|packaging/release.sh|s/tar --create --sort=name /tar --create /|file list'
-)
+# Faults that reprotest must find, the rows of test/faults/table.sh for
+# reproduce, planted in a clone whose release it builds twice, each named
+# by the variation that finds it (an SBOM dated by the month of its build,
+# and tarballs in the order in which the file system lists their
+# folders), which diffoscope must show as the row says.  A variation that
+# cannot run here has said so above.
 # The builds are serial, and run beside those of the tree's packages.
 (
     mkdir "$work/planted"
     git clone -q . "$work/planted/source"
-    for fault in "${faults[@]}"; do
-        IFS='|' read -r _ file script _ <<<"$fault"
-        sed -i "$script" "$work/planted/source/$file"
-        ! git -C "$work/planted/source" diff --quiet -- "$file" || fail "could not plant '$script' in $file"
-    done
+    FAULTS_LOGS=$work/planted/logs bash test/faults/run.sh --plant-in="$work/planted/source" 'reproduce:*'
     git -C "$work/planted/source" -c user.name=ci -c user.email=ci@localhost commit -q -am planted
     ! varied planted "$work/planted/source" release || fail "reprotest found no difference in the release with the planted faults"
-    out=$work/planted/store/experiment-1.diffoscope.out
-    for fault in "${faults[@]}"; do
-        IFS='|' read -r variation file script want <<<"$fault"
-        [[ " ${vary[*]} " != *" --vary=-$variation "* ]] || continue
-        grep -qF -- "$want" "$out" 2>/dev/null ||
-            fail "with '$script' in $file, diffoscope did not show '$want': $(tail -n 40 "$work/planted/reprotest.log")"
-        echo "reprotest: varying $variation finds $file with '$script', as diffoscope shows: $(grep -m 1 -F -- "$want" "$out")"
-    done
+    FAULTS_LOGS=$work/planted/logs bash test/faults/run.sh --said-in="$work/planted/store/experiment-1.diffoscope.out" "reproduce:*$unvaried" ||
+        fail "$(tail -n 40 "$work/planted/reprotest.log")"
 ) >"$work/planted.log" 2>&1 &
 planted=$!
 

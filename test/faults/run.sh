@@ -7,7 +7,8 @@
 #
 #   bash test/faults/run.sh WHERE-PATTERN [BUILD]
 #
-# WHERE-PATTERN is one or more globs, joined by |: 'packages|tree'.  BUILD
+# WHERE-PATTERN is one or more globs, joined by |, less those after a !:
+# 'packages|tree', 'reproduce:*|!reproduce:time'.  BUILD
 # is a Linux release preset's build folder, after its packages, for the
 # places packages and rebuild.  The places, and what a row may use there:
 #
@@ -26,6 +27,17 @@
 #                         $maintainer, the command fails, and leaves the
 #                         clone whole ($clone, $version, $work)
 #
+# Where one check tests several rows together, its caller runs it:
+#
+#   bash test/faults/run.sh --plant-in=CLONE WHERE-PATTERN
+#                         makes the rows' plants in the clone
+#   bash test/faults/run.sh --said-in=FILE WHERE-PATTERN
+#                         what the check printed says each row's text
+#
+#   reproduce:VARIATION   the reproduce stage's reprotest, varying
+#                         VARIATION, builds the release of a clone with
+#                         every row planted twice: diffoscope shows it
+#
 # Everywhere $here is the tree and $row_log the row's log, less its .log.
 # The logs go to $FAULTS_LOGS (build/faults unless set), each named by its
 # row's line in table.sh.  The rows of packages and rebuild run side by
@@ -37,7 +49,10 @@ me=test/faults/run.sh
 . "$here/packaging/lib.sh"
 # shellcheck source=plants.sh
 . "$here/test/faults/plants.sh"
-[[ $# -ge 1 && $# -le 2 ]] || die "usage: bash test/faults/run.sh WHERE-PATTERN [BUILD]"
+plant_in='' said_in=''
+options "plant-in said-in" "$@"
+shift "$options_used"
+[[ $# -ge 1 && $# -le 2 ]] || die "usage: bash test/faults/run.sh [--plant-in=CLONE | --said-in=FILE] WHERE-PATTERN [BUILD]"
 pattern=$1
 build=''
 [[ -z ${2-} ]] || build=$(cd "$2" && pwd -P) || exit 1
@@ -50,13 +65,17 @@ failed=$work/failed
 : >"$failed"
 
 wanted() { # WHERE
-    local glob globs
+    local glob globs found=1
     IFS='|' read -r -a globs <<<"$pattern"
     for glob in "${globs[@]}"; do
         # shellcheck disable=SC2053 # a glob
-        [[ $1 == $glob ]] && return 0
+        if [[ $glob == !* && $1 == ${glob#!} ]]; then
+            return 1
+        elif [[ $glob != !* && $1 == $glob ]]; then
+            found=0
+        fi
     done
-    return 1
+    return $found
 }
 
 # The files of a folder, as a plant must change them: a clone's changes
@@ -89,7 +108,7 @@ planting() {
     fi
 }
 said_fault() { # why
-    echo "$what ($where, table.sh:$line): $1; its log: $row_log.log" >>"$failed"
+    echo "$what ($where, table.sh:$line): $1; its log: ${said_in:-$row_log.log}" >>"$failed"
 }
 # checked ENDS STATUS: the row's check ended as it must (refused, or
 # passed), saying its text; what its plant started has ended well.
@@ -256,7 +275,31 @@ any() {
     set -u
     ((found))
 }
-for kind in stage passes ctest packages rebuild tree publish; do
+# Rows that one check tests together, whose caller runs it: each planted
+# in the one clone; then each said in what the check printed.
+together() {
+    where=$1 what=$2 says=$3 line=${BASH_LINENO[1]}
+    shift 3
+    wanted "$where" || return 0
+    row_log=$logs/$line
+    if [[ -n $plant_in ]]; then
+        rm -f "$row_log.log"
+        planting "$plant_in" "$@"
+    elif said "$said_in" "$says"; then
+        echo "$what: refused, saying: $says"
+    else
+        said_fault "the check did not say '$says'"
+    fi
+}
+if [[ -n $plant_in$said_in ]]; then
+    [[ -z $plant_in ]] || plant_in=$(cd "$plant_in" && pwd -P) || exit 1
+    row() { together "$@"; }
+    set +u
+    # shellcheck source=table.sh
+    . "$here/test/faults/table.sh"
+    set -u
+fi
+[[ -n $plant_in$said_in ]] || for kind in stage passes ctest packages rebuild tree publish; do
     any "$kind" || continue
     # The place, then its rows, with its variables set: in a subshell.
     (

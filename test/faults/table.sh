@@ -139,3 +139,11 @@ row publish "rebuild.sh with OUT a folder of the user's" "$clone is not a folder
     sh packaging/rebuild.sh CMakeLists.txt "" .
 row publish "rebuild.sh with a stray argument" "unknown argument: build/x" \
     sh packaging/rebuild.sh a b c build/x
+
+# In one clone, with every row planted, whose release the reproduce
+# stage's reprotest builds twice, varying each row's variation: what
+# diffoscope shows.
+row reproduce:time "an SBOM dated by the month of its build" '"timestamp": "' \
+    sed -i 's/date -u -d "@$epoch" +%Y-%m-%dT%H:%M:%SZ/date -u +%Y-%m-01T00:00:00Z/' packaging/sbom.sh
+row reproduce:fileordering "tarballs in the order in which the file system lists their folders" "file list" \
+    sed -i 's/tar --create --sort=name /tar --create /' packaging/release.sh
