@@ -8,9 +8,9 @@
 #   bash test/faults/run.sh WHERE-PATTERN [BUILD]
 #
 # WHERE-PATTERN is one or more globs, joined by |, less those after a !:
-# 'packages|tree', 'reproduce:*|!reproduce:time'.  BUILD
-# is a Linux release preset's build folder, after its packages, for the
-# places packages and rebuild.  The places, and what a row may use there:
+# 'packages|tree', 'reproduce:*|!reproduce:time'.  BUILD is a Linux
+# release preset's build folder, after its packages, for the places
+# packages and rebuild.  The places, and what a row may use there:
 #
 #   stage:NAME[,NAME...]  in a fresh clone of HEAD, CI=true .ci/run NAME...
 #                         fails; passes:NAME[,NAME...] passes instead
@@ -34,9 +34,9 @@
 #   bash test/faults/run.sh --said-in=FILE WHERE-PATTERN
 #                         what the check printed says each row's text
 #
-#   reproduce:VARIATION   the reproduce stage's reprotest, varying
-#                         VARIATION, builds the release of a clone with
-#                         every row planted twice: diffoscope shows it
+#   reproduce:VARIATION   the reproduce stage's reprotest builds twice,
+#                         varying VARIATION, the release of a clone with
+#                         every row planted: diffoscope shows it
 #
 # Everywhere $here is the tree and $row_log the row's log, less its .log.
 # The logs go to $FAULTS_LOGS (build/faults unless set), each named by its
@@ -322,4 +322,8 @@ if [[ -s $failed ]]; then
     cat "$failed" >&2
     exit 1
 fi
-echo "$me: every row of '$pattern' ended as table.sh says, saying so"
+if [[ -n $plant_in ]]; then
+    echo "$me: every row of '$pattern' planted in $plant_in"
+else
+    echo "$me: every row of '$pattern' ended as table.sh says, saying so"
+fi
