@@ -15,8 +15,7 @@ die() {
 # (mktemp -d), which goes however the script ends: at its exit, and on
 # HUP, INT or TERM, which end it with their status (dash runs no EXIT trap
 # on a signal that it does not trap).  A subshell's own folders go with
-# it, never its parent's.  A script's other work at its exit goes in
-# $at_exit.
+# it, never its parent's.
 scratch() {
     [ -d "$1" ] || exit 1
     read -r scratch_pid _ </proc/self/stat
@@ -28,9 +27,8 @@ scratch() {
     trap 'exit 143' TERM
 }
 scratch_gone() {
-    eval "${at_exit-}"
     read -r scratch_pid _ </proc/self/stat
-    echo "$scratch_list" | while read -r scratch_of scratch_made; do
+    echo "${scratch_list-}" | while read -r scratch_of scratch_made; do
         [ "$scratch_of" != "$scratch_pid" ] || rm -rf --one-file-system "$scratch_made"
     done
 }

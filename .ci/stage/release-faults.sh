@@ -3,12 +3,12 @@
 # SPDX-License-Identifier: MIT
 #
 # checks: the release step's planted faults, the rows of
-#         test/faults/table.sh for packages and the tree: a wrong record,
+#         test/faults/table.sh for packages and the tree (a wrong record,
 #         package, control file, md5sums, notice or man page; a lost
-#         notice; an old program with a new time; and test/release_faults.sh:
-#         a tar that fails; two runs at once; an interrupt, at the switch
-#         to the new release too, which leaves nothing in its temporary
-#         folder; each named
+#         notice; an old program with a new time); and, in
+#         test/release_faults.sh, a tar that fails, two runs at once and
+#         an interrupt, at the switch to the new release too, which leaves
+#         nothing in its temporary folder; each named
 # needs:  cmake
 # writes: build/release, build/ci-log/release-faults: each row's log
 . "$(dirname "$0")/../lib.sh"

@@ -16,8 +16,9 @@
 #                         fails; passes:NAME[,NAME...] passes instead
 #   ctest:PRESET[:REGEX]  in a fresh clone of HEAD, the preset configured,
 #                         built and tested (ctest -R REGEX) fails
-#   packages              in a copy of BUILD's outputs, check.sh fails
-#                         ($record, $deb, $arch, $wrong_arch)
+#   packages[:NAME]       in a copy of BUILD's outputs, check.sh fails
+#                         ($record, $deb, $arch, $wrong_arch); NAME keeps
+#                         apart the rows of another build (packages:windows)
 #   rebuild               in a copy of BUILD's record beside its source
 #                         release, rebuild.sh fails ($record)
 #   tree                  in a copy of the tree, built, packing fails
@@ -132,7 +133,7 @@ checked() {
 
 # A clone of HEAD, for a row.
 clone_for_row() {
-    git clone -q "$here" "$work/$line" || said_fault "could not clone $here"
+    git clone -q "$here" "$work/$line" >>"$row_log.log" 2>&1 || { said_fault "could not clone $here" && return 1; }
 }
 stage_row() { # the row's words
     local stages ends=refused status=0
