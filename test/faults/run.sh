@@ -319,7 +319,7 @@ fi
     ) || echo "the rows of $kind: its place could not be made, as said above" >>"$failed"
 done
 if [[ -s $failed ]]; then
-    echo "$me: these planted faults were not refused as table.sh says:" >&2
+    echo "$me: these rows did not end as table.sh says:" >&2
     cat "$failed" >&2
     exit 1
 fi
