@@ -26,3 +26,14 @@ row ctest:dev "the end-to-end runner reading what it expects for what the progra
 row ctest:release "the end-to-end runner reading what it expects for what the program wrote" \
     "a case that is wrong on purpose passed: this runner cannot fail" \
     sed -i 's/file(READ "${out}" got HEX)/file(READ "${expected}" got HEX)/' test/e2e/run.cmake
+row ctest:dev:must_fail "the unit table comparing each value with itself" \
+    "a case that is wrong on purpose passed: this runner cannot fail" \
+    sed -i 's/EXPECT_EQ(bits(s\.value), bits(c\.value))/EXPECT_EQ(bits(s.value), bits(s.value))/' test/tier_rule_test.cpp
+row ctest:dev:must_fail "process.sh's cases taking any output" \
+    "a case that is wrong on purpose passed: this runner cannot fail" \
+    sed -i 's/^\(    cmp -s "$tmp\/want" "$tmp\/out"\) || fail .*/\1 || true/' test/process.sh
+
+# In a fresh clone of HEAD, CI=true .ci/run STAGE...: each fails, saying so.
+row stage:clang "the differential check comparing a build's answers with themselves" \
+    "this passed, and should have failed: sh test/differential.sh build/release/tiered" \
+    sed -i 's/cmp -s "$1\.a" "$1\.b" ||/cmp -s "$1.a" "$1.a" ||/' test/differential.sh
