@@ -10,7 +10,10 @@
 # which must end with the platform's line end.  ARGS go on the command line,
 # ENV into the environment.  MUST_FAIL marks a case that is wrong on
 # purpose, and GOT the lines that the program writes for it: its test
-# passes only if the runner reports the difference.
+# passes only if the runner reports the difference.  The documents'
+# examples (../doc_examples.cmake) also give FROM, where the example is;
+# IN_FROM, a command that makes the input; and THROUGH, one that filters
+# the output.
 # Control bytes are spelled as escapes, so no checkout's line-end conversion
 # can change a case.
 
