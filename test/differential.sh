@@ -77,9 +77,10 @@ compare() {
         printf '%b' "$line" >"$1.in"
         run "$a" "$1.in" >"$1.a"
         run "$b" "$1.in" >"$1.b"
+        # printf, as sh's echo would turn od's \n into a line end.
         cmp -s "$1.a" "$1.b" ||
-            echo "input $n of $1 ($(head -c 60 "$1.in" | od -An -c | head -n 2 | tr -s ' \n' ' ')):" \
-                "$(od -An -c "$1.a" | head -n 2 | tr -s ' \n' ' ') against $(od -An -c "$1.b" | head -n 2 | tr -s ' \n' ' ')"
+            printf 'input %s of %s (%s): %s against %s\n' "$n" "$1" "$(head -c 60 "$1.in" | od -An -c | head -n 2 | tr -s ' \n' ' ')" \
+                "$(od -An -c "$1.a" | head -n 2 | tr -s ' \n' ' ')" "$(od -An -c "$1.b" | head -n 2 | tr -s ' \n' ' ')"
     done <"$1"
 }
 # A part for each CPU, side by side.

@@ -233,6 +233,12 @@ rest_at_end)
     printf '30.00\n' >"$tmp/want"
     rest "input ending inside the number"
     ;;
+must_fail)
+    # Wrong on purpose: the test passes only if this fails, saying so.
+    echo 25 | "$exe" >"$tmp/out" 2>"$tmp/err"
+    status=$?
+    expect "a wrong answer on purpose" '31.00\n'
+    ;;
 *)
     fail "$fault" "no such fault"
     ;;

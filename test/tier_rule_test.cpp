@@ -72,4 +72,8 @@ std::string case_name(const testing::TestParamInfo<tier_case>& info)
 
 INSTANTIATE_TEST_SUITE_P(table, tiered_value_test, testing::ValuesIn(cases), case_name);
 
+// Wrong on purpose: run alone, it must fail, or the table could not.
+const tier_case wrong[] = {{25, 31.0, true}};
+INSTANTIATE_TEST_SUITE_P(must_fail, tiered_value_test, testing::ValuesIn(wrong), case_name);
+
 } // namespace

@@ -4,7 +4,7 @@
 #
 # checks: clang with libc++, the C++ library of macOS and FreeBSD, static
 #         and dynamic, every test; the same answers as the GCC build on
-#         thousands of inputs; a dynamic clang build packed stripped, whose
+#         thousands of inputs, and a program that differs found; a dynamic clang build packed stripped, whose
 #         .deb names what it depends on
 # needs:  cmake clang clang++ objdump dpkg-deb
 # writes: build/release, build/ci-libc++-static, build/ci-libc++-dynamic, build/ci-clang
@@ -20,6 +20,11 @@ done
 cmake --preset release >/dev/null && cmake --build build/release >/dev/null
 sh test/differential.sh build/release/tiered build/ci-libc++-static/tiered 3000
 sh test/differential.sh build/release/tiered build/ci-libc++-dynamic/tiered 300
+# A program that takes one byte more of the file than tiered does must
+# answer differently, or the check could not fail.
+printf '#!/bin/sh\n"%s"\nstatus=$?\ndd bs=1 count=1 >/dev/null 2>&1\nexit $status\n' "$PWD/build/release/tiered" >"$work/greedy"
+chmod +x "$work/greedy"
+refused "inputs answered differently" -- sh test/differential.sh build/release/tiered "$work/greedy" 200
 
 # With libstdc++, a dynamic program linked unstripped is packed stripped,
 # and its .deb says what it depends on.

@@ -8,7 +8,12 @@
 # IN holds the input bytes; \n \r \t \v \f and \xNN stand for the bytes they
 # name (write a semicolon as \x3b).  OUT lists the output lines, each of
 # which must end with the platform's line end.  ARGS go on the command line,
-# ENV into the environment.
+# ENV into the environment.  MUST_FAIL marks a case that is wrong on
+# purpose, and GOT the lines that the program writes for it: its test
+# passes only if the runner reports the difference.  The documents'
+# examples (../doc_examples.cmake) also give FROM, where the example is;
+# IN_FROM, a command that makes the input; and THROUGH, one that filters
+# the output.
 # Control bytes are spelled as escapes, so no checkout's line-end conversion
 # can change a case.
 
@@ -112,3 +117,6 @@ tiered_case(arguments      IN [[7\n]] OUT 12.60 ARGS 25 -1 --help)
 tiered_case(locale_missing IN [[-4\n]]      OUT ${msg} 0.00 ENV LC_ALL=zh_CN.GBK)
 tiered_case(locale_comma   IN [[1234567\n]] OUT 1234567.00  ENV LANG=de_DE.UTF-8 LC_NUMERIC=de_DE.UTF-8)
 tiered_case(locale_utf8    IN [[25\n]]      OUT 30.00       ENV LC_ALL=C.UTF-8)
+
+# Wrong on purpose: a runner that cannot fail passes it, and fails this test.
+tiered_case(must_fail      IN [[25\n]] OUT 31.00 MUST_FAIL GOT 30.00)

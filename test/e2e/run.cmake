@@ -1,10 +1,11 @@
 # SPDX-FileCopyrightText: 2026 The tiered developers
 # SPDX-License-Identifier: MIT
 #
-# Runs the case CASE of cases.cmake and compares what the program writes,
-# byte for byte, with what the table says:
+# Runs the case CASE of cases.cmake, or of another table of cases such as
+# ../doc_examples.cmake, and compares what the program writes, byte for
+# byte, with what the table says:
 #
-#   cmake -DCASE=name -DEXE=path [-DEMULATOR=cmd] -DEOL=LF|CRLF -DWORK=dir -P run.cmake
+#   cmake -DCASE=name -DEXE=path [-DEMULATOR=cmd] -DEOL=LF|CRLF -DWORK=dir [-DCASES=table] -P run.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -55,8 +56,8 @@ function(tiered_case name)
     if(NOT name STREQUAL CASE)
         return()
     endif()
-    set(found TRUE PARENT_SCOPE)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" IN "OUT;ARGS;ENV")
+    set_property(GLOBAL PROPERTY found TRUE)
+    cmake_parse_arguments(PARSE_ARGV 1 arg MUST_FAIL "IN;FROM" "OUT;ARGS;ENV;IN_FROM;THROUGH;GOT")
 
     if(EOL STREQUAL CRLF)
         set(eol [[\r\n]])
@@ -67,6 +68,13 @@ function(tiered_case name)
     set(out "${WORK}/${CASE}.out")
     set(expected "${WORK}/${CASE}.expected")
     file(WRITE "${in}" "")
+    if(arg_IN_FROM)
+        # A command, as a document shows it, makes the input.
+        execute_process(COMMAND ${arg_IN_FROM} OUTPUT_FILE "${in}" RESULT_VARIABLE status)
+        if(NOT status STREQUAL "0")
+            message(FATAL_ERROR "case ${CASE}: ${arg_IN_FROM} failed: ${status}")
+        endif()
+    endif()
     append_unescaped("${in}" "${arg_IN}")
     file(WRITE "${expected}" "")
     foreach(line IN LISTS arg_OUT)
@@ -77,20 +85,31 @@ function(tiered_case name)
     if(arg_ENV)
         set(env "${CMAKE_COMMAND}" -E env ${arg_ENV})
     endif()
+    # Its output through a filter, as a document may show it.
+    set(through "")
+    if(arg_THROUGH)
+        set(through COMMAND ${arg_THROUGH})
+    endif()
     execute_process(
         COMMAND ${env} ${EMULATOR} "${EXE}" ${arg_ARGS}
+        ${through}
         INPUT_FILE "${in}"
         OUTPUT_FILE "${out}"
         ERROR_VARIABLE err
-        RESULT_VARIABLE status
+        RESULTS_VARIABLE status
     )
+    list(REMOVE_DUPLICATES status)
     file(READ "${out}" got HEX)
     file(READ "${expected}" want HEX)
     spaced(got "${got}")
     spaced(want "${want}")
+    set(from "")
+    if(arg_FROM)
+        set(from "\n  ${arg_FROM}")
+    endif()
     if(NOT got STREQUAL want OR NOT status STREQUAL "0" OR NOT err STREQUAL "")
         message(FATAL_ERROR
-            "case ${CASE}\n"
+            "case ${CASE}${from}\n"
             "  want stdout: ${want}\n"
             "  got stdout:  ${got}\n"
             "  status: ${status}\n"
@@ -98,7 +117,11 @@ function(tiered_case name)
     endif()
 endfunction()
 
-include("${CMAKE_CURRENT_LIST_DIR}/cases.cmake")
+if(NOT CASES)
+    set(CASES "${CMAKE_CURRENT_LIST_DIR}/cases.cmake")
+endif()
+include("${CASES}")
+get_property(found GLOBAL PROPERTY found)
 if(NOT found)
     message(FATAL_ERROR "no case named '${CASE}'")
 endif()
