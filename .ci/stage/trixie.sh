@@ -10,7 +10,8 @@
 #         README's own lines, in that Debian 13 and in a minimal Debian 12,
 #         and a changed file or list fails; RELEASING.md's checks for
 #         the maintainer as they stand there; publish.sh's and rebuild.sh's
-#         planted faults (test/publish_faults.sh); its .debs under lintian,
+#         planted faults (test/publish_faults.sh), and interrupts of
+#         publish.sh's switch (test/publish_switch.sh); its .debs under lintian,
 #         installed and run under their emulators; the win32 record made
 #         again in another fresh Debian 13, the same bytes and record, from
 #         an archive of the first's packages alone; then, in the
@@ -111,6 +112,7 @@ done
 # The publishing scripts' planted faults, and the README's check without
 # its install lines on a minimal Debian 13.
 sh test/publish_faults.sh
+sh test/publish_switch.sh
 
 # One record made again, in another fresh Debian 13: 32-bit Windows', whose
 # tests need Wine there, and so an architecture that only its Build-Depends
