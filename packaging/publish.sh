@@ -127,13 +127,14 @@ kept_root() { [ -f "$1/$root_mark" ]; }
 work=$(mktemp -d) || exit 1
 new=''
 last=$out.last
-trap 'rm -rf "$work" ${new:+"$new"}' EXIT
+locked=no placing=no
+trap '[ "$locked" = no ] || repair; rm -rf "$work" ${new:+"$new"}' EXIT
 mkdir "$work/in"
 # The release goes into place by two renames, the last one aside as
 # DIR.last, then the new one as DIR; between them DIR is missing.
-# Whatever ends publish.sh puts the last one back there (its trap, or for
-# a kill, which no trap sees, the next run), and once the new one is in
-# place removes the last.
+# Whatever ends publish.sh puts the last one back there (its traps, or
+# for a kill, which no trap sees, the next run), and once the new one is
+# in place removes the last.
 repair() {
     if [ -d "$last" ]; then
         if [ -e "$out" ]; then rm -rf "$last"; else mv -T "$last" "$out"; fi
@@ -142,7 +143,6 @@ repair() {
 # An interrupt says so on the terminal (3), where the clean room's output
 # goes to the log.
 exec 3>&2
-locked=no placing=no
 ended() { # HOW STATUS
     [ "$locked" = no ] || repair
     if [ "$placing" = yes ] && [ ! -e "$new" ]; then

@@ -6,7 +6,8 @@
 # each moment of it, with mv and rm slowed there to widen the moment:
 # before and after each rename that names the folder, and while the last
 # one is being removed; by an interrupt, which must say so, and by a
-# kill, which no trap sees, after which the next run must mend it.
+# kill, which no trap sees, after which the next run must mend it; and
+# by the rename of the new one failing.
 # Whatever ends it, the folder holds the last release or the new one,
 # whole: its list checks, and so does its signature.  An interrupt in the
 # clean room says so on the terminal, not only in the log.  A stand-in
@@ -57,7 +58,7 @@ echo "$RELEASE for Debian" >"made/release/tiered_${VERSION}_amd64.deb"
 echo "$RELEASE for Windows" >"made/windows/tiered-$VERSION-win64.zip"
 END
 # mv, slowed at its AT-th call that names the folder, BEFORE or AFTER it
-# renames; rm, slowed while it removes the last release (the folder whose
+# renames, or failing there (FAILS) without renaming; rm, slowed while it removes the last release (the folder whose
 # list is $LAST), after its first file has gone.
 cat >"$work/shim/mv" <<'END'
 #!/bin/sh
@@ -65,6 +66,7 @@ case " $* " in
 *" $OUT "*)
     n=$(($(cat "$COUNT" 2>/dev/null || echo 0) + 1)) && echo "$n" >"$COUNT"
     [ "$n:before" != "$AT" ] || { touch "$MARK" && sleep 60; }
+    [ "$n:fails" != "$AT" ] || { echo "mv: the stand-in fails" >&2 && exit 1; }
     "$REAL_MV" "$@" || exit
     [ "$n:after" != "$AT" ] || { touch "$MARK" && sleep 60; }
     exit 0
@@ -143,6 +145,18 @@ for at in 1:before 1:after 2:before 2:after rm; do
         echo "interrupted at $at: the new release is in place, whole"
     fi
 done
+# The new release's rename failing, which ends publish.sh at once: the
+# last release is put back.
+if last; then
+    rm -f "$COUNT"
+    if publish two PATH="$work/shim:$work/bin:$PATH" AT=2:fails; then
+        fail "the new release's rename failed, and publish.sh went on"
+    elif ! whole || ! cmp -s "$list" "$LAST"; then
+        fail "the new release's rename failed, and the last release is not in place, whole: $(ls "$out" 2>&1)"
+    else
+        echo "the new release's rename failed: the last release is in place, whole"
+    fi
+fi
 # A kill, which no trap sees, and then a run that fails: that run mends
 # what the kill left, and the folder holds the last release or the new.
 for at in 1:after 2:before rm; do
