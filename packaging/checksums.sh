@@ -10,12 +10,13 @@
 # where one is given, as DIR/tiered-VERSION-SHA256SUMS.asc, and that
 # signature checked with gpgv against the key alone:
 #
-#   sh packaging/checksums.sh [--key=KEY] DIR
+#   sh packaging/checksums.sh [--key=KEY [--signer=USER]] DIR
 #
 # The per-file .sha256 beside each file come from where the file does, and
 # show a damaged download; the signed list shows a forged one too.  The
 # name is not the SHA256SUMS that sources.sh writes for the sources.
-# A published release needs the key: publish.sh sees to that.
+# A published release needs the key: publish.sh sees to that.  USER's
+# gpg signs, where root gives one (publish.sh --signer).
 
 set -eu
 export LC_ALL=C
@@ -23,11 +24,11 @@ me=checksums.sh
 # shellcheck source=lib.sh
 . "$(dirname "$0")/lib.sh"
 
-key=''
-options "key" "$@"
+key='' signer=''
+options "key signer" "$@"
 shift $((options_used))
 if [ $# -ne 1 ] || [ ! -d "$1" ]; then
-    die "usage: sh packaging/checksums.sh [--key=KEY] DIR"
+    die "usage: sh packaging/checksums.sh [--key=KEY [--signer=USER]] DIR"
 fi
 dir=$1
 work=$(mktemp -d) || exit 1
@@ -63,10 +64,11 @@ echo "$me: $dir/$list"
 for tool in gpg gpgv; do
     command -v $tool >/dev/null || die "signing needs $tool: install gpg gpgv"
 done
-gpg --batch --yes --local-user "$key" --armor --detach-sign --output "$dir/$list.asc" "$dir/$list" ||
+signer_gpg --batch --local-user "$key" --armor --detach-sign <"$dir/$list" >"$work/list.asc" ||
     die "gpg could not sign with the key $key"
+mv "$work/list.asc" "$dir/$list.asc"
 # Checked as a user checks it: against that public key alone.
-gpg --batch --export "$key" >"$work/key.gpg"
+signer_gpg --batch --export "$key" >"$work/key.gpg"
 gpgv --keyring "$work/key.gpg" "$dir/$list.asc" "$dir/$list" 2>"$work/gpgv.log" ||
     { cat "$work/gpgv.log" >&2; die "the signature does not check against the key $key"; }
 echo "$me: $dir/$list.asc, signed by $key"

@@ -169,6 +169,19 @@ asked_for() {
     return 1
 }
 
+# signer_gpg ARGUMENT...: gpg, as the user that $signer names where it
+# names one: root signs so with the maintainer's key, by the maintainer's
+# own gpg, home and agent, which root's files would spoil; else as the
+# caller.  The files go by standard input and output, which the caller
+# opens.
+signer_gpg() {
+    if [ -n "${signer-}" ]; then
+        runuser -u "$signer" -- gpg "$@"
+    else
+        gpg "$@"
+    fi
+}
+
 # The .deb's maintainer where TIERED_MAINTAINER is not set.
 # shellcheck disable=SC2034 # for the scripts that source this
 unset_maintainer='TIERED_MAINTAINER unset <unset@example.org>'

@@ -9,12 +9,14 @@
 # libraries' sources that the records name (sources.sh) and the release's
 # checksum list, signed where a key is given (checksums.sh):
 #
-#   sh packaging/publish.sh --maintainer='Name <address>' --key=KEY [--out=DIR] [--keep=ROOT]
-#   sh packaging/publish.sh --trial [--maintainer=...] [--key=KEY] [--out=DIR] [--sources=no] [--keep=ROOT]
+#   sh packaging/publish.sh --maintainer='Name <address>' --key=KEY [--signer=USER] [--out=DIR] [--keep=ROOT]
+#   sh packaging/publish.sh --trial [--maintainer=...] [--key=KEY] [--signer=USER] [--out=DIR] [--sources=no] [--keep=ROOT]
 #
 # The tree must be a commit with no changes.  A release is made whole or
 # not at all: the commit tagged vVERSION, VERSION being project()'s, a
-# maintainer, a key (KEY, its fingerprint) that signs the list, the
+# maintainer, a key (KEY, its fingerprint) that signs a test text before
+# anything is built, and then the list (as USER, root's publish.sh signs
+# with USER's gpg, in USER's own gpg home, and writes nothing there), the
 # libraries' sources, and packing that did not warn; else it stops
 # before building, or before DIR, saying what it lacks.  --trial makes it
 # all the same, without what it lacks, and its last line says that it is
@@ -22,7 +24,9 @@
 # trial.  DIR is build/publish (a trial's build/trial) unless given; it
 # holds this release alone, to be published as it is, and takes the
 # place of one that publish.sh made there before, never of another
-# folder.  The sources are fetched into DIR.sources beside it, which
+# folder; whatever ends publish.sh, DIR holds the last release or the new
+# one, whole (a kill may leave the last as DIR.last, which the next run
+# puts back).  The sources are fetched into DIR.sources beside it, which
 # keeps them for the next run, and where a source that the archive lacks
 # can be put by hand.  ROOT keeps the clean room (CI goes on in it),
 # with the packages installed there in its apt cache: a new or empty
@@ -43,8 +47,8 @@ here=$(cd "$(dirname "$0")" && pwd -P)
 presets="release linux-arm64 linux-i386 linux-armhf linux-riscv64 windows windows-win32"
 codename=trixie
 
-maintainer='' key='' out='' keep='' sources=yes trial=no
-only_options "maintainer key out sources keep trial!" "$@"
+maintainer='' key='' signer='' out='' keep='' sources=yes trial=no
+only_options "maintainer key signer out sources keep trial!" "$@"
 case $sources in yes | no) ;; *) die "--sources is yes or no, not $sources" ;; esac
 [ "$trial" = yes ] || [ "$sources" = yes ] || die "--sources=no makes no release: give --trial too"
 for tool in git jq mmdebstrap; do
@@ -57,6 +61,12 @@ if [ "$trial" = yes ]; then out=${out:-$src/build/trial}; fi
 out=$(realpath -m "${out:-$src/build/publish}")
 case $maintainer in *'
 '*) die "the maintainer is one line: Name <address>" ;; esac
+if [ -n "$signer" ]; then
+    [ "$(id -u)" = 0 ] || die "--signer=$signer is for root, to sign as that user: run publish.sh as root, or without it"
+    id -u "$signer" >/dev/null 2>&1 || die "--signer=$signer: no such user"
+fi
+# The passphrase, where the key has one, is asked on this terminal.
+if [ -z "${GPG_TTY-}" ] && tty -s; then GPG_TTY=$(tty) && export GPG_TTY; fi
 
 # What the release lacks to be whole: a release stops here, a trial goes on.
 lacks=''
@@ -75,8 +85,19 @@ if [ -z "$key" ]; then
 elif ! command -v gpg >/dev/null; then
     lack "the signature: signing needs gpg: install gpg gpgv"
     key=''
-elif ! gpg --batch --list-secret-keys "$key" >/dev/null 2>&1; then
-    lack "the signature: gpg has no secret key $key"
+elif ! signer_gpg --batch --list-secret-keys "$key" >/dev/null 2>&1; then
+    if [ -n "$signer" ]; then
+        lack "the signature: gpg has no secret key $key in $signer's gpg"
+    elif [ "$(id -u)" = 0 ]; then
+        lack "the signature: gpg has no secret key $key in root's gpg (--signer=USER signs with USER's)"
+    else
+        lack "the signature: gpg has no secret key $key"
+    fi
+    key=''
+# A key that cannot sign here (a passphrase without a terminal, a card
+# not inserted) stops it now, with gpg's reason, not after the build.
+elif ! why=$(echo "a test of the key" | signer_gpg --batch --local-user "$key" --armor --detach-sign 2>&1 >/dev/null); then
+    lack "the signature: gpg cannot sign with the key $key: $(echo "$why" | grep -v '^gpg: using ' | awk '!seen[$0]++' | paste -s -d' ' -)"
     key=''
 fi
 [ "$sources" = yes ] || lack "the libraries' sources (--sources=no)"
@@ -105,10 +126,35 @@ kept_root() { [ -f "$1/$root_mark" ]; }
 
 work=$(mktemp -d) || exit 1
 new=''
-trap 'rm -rf "$work" ${new:+"$new"}' EXIT
+last=$out.last
+locked=no placing=no
+trap '[ "$locked" = no ] || repair; rm -rf "$work" ${new:+"$new"}' EXIT
 mkdir "$work/in"
-trap 'echo "$me: interrupted: no release was made" >&2; exit 130' INT
-trap 'echo "$me: stopped: no release was made" >&2; exit 143' TERM
+# The release goes into place by two renames, the last one aside as
+# DIR.last, then the new one as DIR; between them DIR is missing.
+# Whatever ends publish.sh puts the last one back there (its traps, or
+# for a kill, which no trap sees, the next run), and once the new one is
+# in place removes the last.
+repair() {
+    if [ -d "$last" ]; then
+        if [ -e "$out" ]; then rm -rf "$last"; else mv -T "$last" "$out"; fi
+    fi
+}
+# An interrupt says so on the terminal (3), where the clean room's output
+# goes to the log.
+exec 3>&2
+ended() { # HOW STATUS
+    [ "$locked" = no ] || repair
+    if [ "$placing" = yes ] && [ ! -e "$new" ]; then
+        echo "$me: $1: the release is in place, in $out" >&3
+    else
+        echo "$me: $1: no release was made" >&3
+    fi
+    exit "$2"
+}
+trap 'ended interrupted 130' INT
+trap 'ended stopped 143' TERM
+trap 'ended "hung up" 129' HUP
 empty_or "$out" release_folder "$out" ||
     die "$out is not a release folder that publish.sh made, and is not empty: give a new folder (--out=DIR)"
 [ -z "$keep" ] || keep=$(realpath -m "$keep")
@@ -122,6 +168,8 @@ if ! flock -n 9; then
     echo "$me: another release is being made into $out: waiting for it to end"
     flock 9
 fi
+locked=yes
+repair
 
 # What the presets declare, as one Build-Depends, and the architectures
 # that it names besides the machine's.
@@ -203,11 +251,15 @@ if [ "$sources" = yes ]; then
         lack "the libraries' sources named above, which are not in $out.sources"
     fi
 fi
-sh "$here/checksums.sh" ${key:+--key="$key"} "$new"
+sh "$here/checksums.sh" ${key:+--key="$key"} ${signer:+--signer="$signer"} "$new"
 [ "$trial" = yes ] || [ -z "$lacks" ] || die "this is not a whole release, and is not made: it lacks $lacks"
 # What checksums.sh read is what goes in place.
 empty_or "$out" release_folder "$out" || die "$out has changed, and is not a release folder that publish.sh made"
-rm -rf "$out" && mv "$new" "$out" && new=''
+[ ! -e "$out" ] || mv -T "$out" "$last"
+placing=yes
+mv -T "$new" "$out"
+rm -rf "$last"
+new=''
 if [ "$trial" = yes ]; then
     echo "$me: a trial, in $out, which is not a release: it lacks ${lacks:-nothing; without --trial, it is made as the release}"
 else

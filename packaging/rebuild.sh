@@ -57,7 +57,10 @@ codename=$(record_origin "$record")
 case $preset in *[!a-z0-9-]*) die "$record names a release preset that no preset is called: $preset" ;; esac
 case $codename in '' | *[!a-z]*) die "$record does not say which Debian release made it (X-Tiered-Build-Origin)" ;; esac
 case $release in tiered-*.tar.gz) ;; *) die "$record names a source release that is not one: $release" ;; esac
-source_release=$(realpath "${2:-$(dirname "$record")/$release}")
+source_release=$(realpath -m "${2:-$(dirname "$record")/$release}")
+[ -f "$source_release" ] || [ -n "${2-}" ] ||
+    die "the source release $release is not beside the record: put it in $(dirname "$record")/, or give its path (SOURCE_RELEASE)"
+[ -f "$source_release" ] || die "no source release $source_release"
 command -v mmdebstrap >/dev/null || die "a rebuild needs mmdebstrap: install mmdebstrap"
 
 # The sources are those that the record names.

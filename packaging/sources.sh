@@ -14,9 +14,11 @@
 # mirrors that this machine's apt uses (whose own settings stay as they
 # are), and writes DIR/SHA256SUMS of the records' sources, and of nothing
 # else that DIR holds.  A source already in DIR whole, its .dsc and the
-# files that the .dsc names with their checksums, it takes as it is: one
-# that the archive no longer has can be put there by hand (from
-# snapshot.debian.org).  It fetches every other source that it can; one
+# files that the .dsc names with their checksums, it takes as it is, if
+# the .dsc says that it is that source at that version (and, where the
+# archive still has it, is the archive's): one that the archive no longer
+# has can be put there by hand (from snapshot.debian.org); another's, by
+# that name, stops it, naming what differs.  It fetches every other source that it can; one
 # that it cannot, it leaves out whole, and names each at the end, with a
 # failing status.  It needs no root, and is not
 # part of the release step: RELEASING.md says when to run it.
@@ -53,16 +55,42 @@ apt-get -q "$@" update >"$apt/log" 2>&1 || die "apt-get update failed: $(cat "$a
 dsc_files() {
     sed -n '/^Checksums-Sha256:/,/^[^ ]/s/^ \([0-9a-f]\{64\}\) [0-9]* \([^ /]*\)$/\1  \2/p' "$1"
 }
+# dsc_differs DSC SOURCE VERSION APT-OPTION...: how a .dsc in DIR differs
+# from that source at that version, a line each: its Source and Version,
+# and its checksum, where the archive still has that version, against the
+# archive's.  A file's name says nothing: another version's, renamed, is
+# not taken.
+dsc_differs() {
+    differs_dsc=$1 differs_source=$2 differs_version=$3
+    shift 3
+    for field in Source:"$differs_source" Version:"$differs_version"; do
+        got=$(sed -n "s/^${field%%:*}: *//p" "$differs_dsc" | head -n 1)
+        [ "$got" = "${field#*:}" ] || echo "its ${field%%:*} is ${got:-missing}, not ${field#*:}"
+    done
+    known=$(cd "$apt" && apt-get -q "$@" source --print-uris "$differs_source=$differs_version" 2>/dev/null |
+        awk -v name="${differs_dsc##*/}" '$2 == name && $4 ~ /^SHA256:/ { print substr($4, 8) }')
+    [ -z "$known" ] || [ "$(sha256sum <"$differs_dsc" | cut -d' ' -f1)" = "$known" ] ||
+        echo "its SHA-256 is not the archive's, $known"
+}
 # Each source into a folder of its own, then beside the others once whole.
 : >"$apt/names"
 echo "$sources" | while read -r source _ version; do
     version=${version%)}
     dsc=${source}_${version#*:}.dsc
-    if [ -f "$dir/$dsc" ] && [ -n "$(dsc_files "$dir/$dsc")" ] &&
-        (cd "$dir" && dsc_files "$dsc" | sha256sum -c --quiet --status); then
-        echo "$me: $source $version, in $dir already"
-        (echo "$dsc" && dsc_files "$dir/$dsc" | sed 's/^[0-9a-f]*  //') >>"$apt/names"
-        continue
+    if [ -f "$dir/$dsc" ]; then
+        differs=$(dsc_differs "$dir/$dsc" "$source" "$version" "$@" | paste -s -d';' - | sed 's/;/; /g')
+        if [ -n "$differs" ]; then
+            echo "$me: $dir/$dsc is not the source $source $version: $differs; remove it, or put that source's there" >&2
+            echo "$source $version" >>"$apt/missing"
+            continue
+        fi
+        if [ -n "$(dsc_files "$dir/$dsc")" ] && (cd "$dir" && dsc_files "$dsc" | sha256sum -c --quiet --status); then
+            echo "$me: $source $version, in $dir already"
+            (echo "$dsc" && dsc_files "$dir/$dsc" | sed 's/^[0-9a-f]*  //') >>"$apt/names"
+            continue
+        fi
+        echo "$me: $dir/$dsc names files that are not there as it says: $( (cd "$dir" && dsc_files "$dsc" | sha256sum -c 2>&1) |
+            grep -v ': OK$' | paste -s -d';' - | sed 's/;/; /g'); fetching it" >&2
     fi
     echo "$me: $source $version"
     rm -rf "$apt/fetch" && mkdir "$apt/fetch"

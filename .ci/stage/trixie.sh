@@ -12,7 +12,8 @@
 #         the maintainer as they stand there, and the README's without
 #         its install lines fails on a minimal Debian 13; publish.sh's and
 #         rebuild.sh's planted faults (the rows of test/faults/table.sh
-#         for publish); its .debs under lintian,
+#         for publish), and interrupts of publish.sh's switch
+#         (test/publish_switch.sh); its .debs under lintian,
 #         installed and run under their emulators; the win32 record made
 #         again in another fresh Debian 13, the same bytes and record, from
 #         an archive of the first's packages alone; then, in the
@@ -113,6 +114,7 @@ done
 # The publishing scripts' planted faults, the rows of test/faults/table.sh
 # for publish.
 FAULTS_LOGS=$kept/faults bash test/faults/run.sh publish
+sh test/publish_switch.sh
 # The README's check of a download, as it stands there, on a minimal
 # Debian 13 without its install lines: Debian 13's apt uses sqv, and a
 # minimal system has no gpgv.

@@ -52,6 +52,10 @@ row ctest:dev:must_fail "the unit table comparing each value with itself" \
 row ctest:dev:must_fail "process.sh's cases taking any output" \
     "a case that is wrong on purpose passed: this runner cannot fail" \
     sed -i 's/^\(    cmp -s "$tmp\/want" "$tmp\/out"\) || fail .*/\1 || true/' test/process.sh
+row ctest:dev "a release date in CHANGELOG.md with no month 13" "is dated 2027-13-45, which is no day of the calendar" \
+    sed -i '0,/^## [0-9]/s/^\(## [0-9.]*\) - .*/\1 - 2027-13-45/' CHANGELOG.md
+row ctest:dev "a release date in CHANGELOG.md that February lacks" "is dated 2027-02-31, which is no day of the calendar" \
+    sed -i '0,/^## [0-9]/s/^\(## [0-9.]*\) - .*/\1 - 2027-02-31/' CHANGELOG.md
 
 # In a fresh clone of HEAD, CI=true .ci/run STAGE...: each fails, saying so.
 row stage:clang "the differential check comparing a build's answers with themselves" \
@@ -126,6 +130,8 @@ row rebuild "a record with a setting that the release step does not take" "names
     in_record 's/^ TIERED_MAINTAINER=.*/ CMAKE_CXX_COMPILER_LAUNCHER=touch/'
 row rebuild "a package of another architecture that only Build-Depends names" "mmdebstrap was reached: --variant=minbase --architectures=amd64,i386 " \
     in_record 's/^X-Tiered-Build-Depends: .*/&, wine32:i386/; /^ [^ ]*:[a-z0-9]* (= /d'
+row rebuild "a record without its source release beside it" "is not beside the record: put it in" \
+    without_source_release
 
 # In a copy of the tree whose release is built, packing
 # (cmake --build $tree_build --target packages).
@@ -171,6 +177,10 @@ row publish "rebuild.sh with OUT a folder of the user's" "$clone is not a folder
     sh packaging/rebuild.sh CMakeLists.txt "" .
 row publish "rebuild.sh with a stray argument" "unknown argument: build/x" \
     sh packaging/rebuild.sh a b c build/x
+row publish "a key with a passphrase, and no terminal to ask it on" "it lacks the signature: gpg cannot sign with the key" \
+    passphrase_key
+row publish "a .dsc of another version, renamed as the record's source" "glibc_0.0-0.dsc is not the source glibc 0.0-0: its Version is 0.0-1, not 0.0-0" \
+    renamed_dsc
 
 # In one clone, with every row planted, whose release the reproduce
 # stage's reprotest builds twice, varying each row's variation: what
