@@ -41,6 +41,6 @@ set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES
 
 # qemu-user's default CPU is its newest, on which a program built for a
 # newer CPU than its architecture promises passes every test.  Forced, so
-# that a build folder configured without it takes it too.
+# that a build folder configured with another emulator takes this one.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${qemu} -cpu ${cpu} CACHE STRING
     "qemu-user on the oldest CPU that ${deb_arch} promises, as the toolchain file names it" FORCE)

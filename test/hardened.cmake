@@ -27,8 +27,9 @@
 #     build's compile_commands.json, has it: each flag below given, and
 #     not undone by a later one.
 #   - Both: no flag in an object's compile command that builds for a
-#     newer CPU than the platform's oldest, which the toolchain's defaults
-#     are (the Linux programs also run there, under qemu: the cpu test);
+#     newer CPU than the platform's oldest, nor, on x86, where a program
+#     records none of it, the compiler's default (the Linux programs also
+#     run on that CPU, under qemu: the cpu test);
 #     no function of tiered's own code (OBJECTS, with the compiler's
 #     -fstack-usage report beside each) allocates stack dynamically, where
 #     GCC 12's stack protector on AArch64 misses an overflow (CVE-2023-4039).
