@@ -12,6 +12,8 @@ row stage:armhf "the armhf program built for ARMv8 (-march=armv8-a in its toolch
     sed -i '$a add_compile_options(-march=armv8-a+simd)' cmake/arm-linux-gnueabihf.cmake
 row stage:armhf "a cross build's emulator without its CPU, as qemu-user's newest" "names no CPU (-cpu MODEL) for the program to run on" \
     sed -i 's/ -cpu ${cpu}//' cmake/linux-gnu.cmake
+row stage:i386 "the i386 programs built for SSE2, which the i686 lacks (-msse2 -mfpmath=sse in its toolchain file)" "Path: 'qemu-i386;-cpu;pentium2" \
+    sed -i '$a add_compile_options(-msse2 -mfpmath=sse)' cmake/i686-linux-gnu.cmake
 row stage:release "the amd64 release built for a newer CPU than x86-64's first (-mavx2)" "fails on qemu64, the oldest CPU that it must run on (qemu-x86_64 -cpu qemu64)" \
     sed -i '0,/"HARDENING_ARCH": "-fcf-protection"/s//"HARDENING_ARCH": "-fcf-protection -mavx2"/' CMakePresets.json
 row stage:release "Ninja's ./ in an object's path, left as it is" "no compile command for" \
