@@ -8,7 +8,7 @@
 # shellcheck disable=SC2016 # the plants' words, as sed takes them
 
 # In a fresh clone of HEAD, .ci/run CI=true STAGE...: each fails, saying so.
-row stage:armhf "the armhf program built for ARMv8 (-march=armv8-a in its toolchain file)" "records Tag_CPU_arch: v8, where cortex-a7, the oldest CPU that it must run on" \
+row stage:armhf "the armhf program built for ARMv8 (-march=armv8-a+simd in its toolchain file; without +simd it has no FPU for armhf)" "records Tag_CPU_arch: v8, where cortex-a7, the oldest CPU that it must run on" \
     sed -i '$a add_compile_options(-march=armv8-a+simd)' cmake/arm-linux-gnueabihf.cmake
 row stage:armhf "a cross build's emulator without its CPU, as qemu-user's newest" "names no CPU (-cpu MODEL) for the program to run on" \
     sed -i 's/ -cpu ${cpu}//' cmake/linux-gnu.cmake
