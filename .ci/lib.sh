@@ -308,17 +308,21 @@ if [[ $0 == */stage/*.sh ]]; then
     needs "$stage" node && node_tools
 fi
 
-# linux_checks PRESET EMULATOR TRIPLE CFLAGS: a cross-built Linux preset's
-# workflow and .deb, installed and run under its emulator; the same
+# linux_checks PRESET TRIPLE CFLAGS: a cross-built Linux preset's
+# workflow and .deb, installed and run under the emulator that its
+# toolchain file names, on the oldest CPU of its architecture; the same
 # security releases of glibc and GCC's libraries as amd64's, as the
 # release build's record names them, that build's packages made or
 # brought up to date for it (a stage run alone, or on a fresh clone,
 # compares too); relinking with a changed libc.a, whose part is built
 # with CFLAGS.
 linux_checks() {
-    local preset=$1 emulator=$2 triple=$3 cflags=$4 build=build/$1 amd64 own
+    local preset=$1 triple=$2 cflags=$3 build=build/$1 amd64 own emulator
     run_workflow "$preset"
-    check_deb "$build/$(pack_of "$build" '.*\.deb')" "$emulator"
+    emulator=$(sed -n 's/^CMAKE_CROSSCOMPILING_EMULATOR:STRING=//p' "$build/CMakeCache.txt")
+    [[ $emulator == *';-cpu;'* ]] || fail "$preset's emulator names no CPU: '$emulator'"
+    IFS=';' read -ra emulator <<<"$emulator"
+    check_deb "$build/$(pack_of "$build" '.*\.deb')" "${emulator[@]}"
     repack release
     amd64=$(record_field "$(record_of build/release)" X-Tiered-Built-Using)
     own=$(record_field "$(record_of "$build")" X-Tiered-Built-Using)

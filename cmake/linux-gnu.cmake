@@ -5,7 +5,8 @@
 # architecture that the toolchain file including this one names: the
 # compilers' TRIPLE, the MULTIARCH folder of the target's libraries, the
 # Debian architecture DEB_ARCH and its PACKAGE; the programs run under
-# qemu-user.
+# QEMU, qemu-user's program for it, on CPU, qemu's model of the oldest CPU
+# that the architecture promises.
 #
 # The cross compiler brings copies of the C and C++ libraries of its own
 # (libc6-dev-arm64-cross and its kin), which stay at the version that the
@@ -37,3 +38,9 @@ set(CMAKE_C_STANDARD_INCLUDE_DIRECTORIES /usr/include/${multiarch} /usr/include)
 set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES
     /usr/include/c++/${gcc} /usr/include/${multiarch}/c++/${gcc} /usr/include/c++/${gcc}/backward
     ${CMAKE_C_STANDARD_INCLUDE_DIRECTORIES})
+
+# qemu-user's default CPU is its newest, on which a program built for a
+# newer CPU than its architecture promises passes every test.  Forced, so
+# that a build folder configured with another emulator takes this one.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${qemu} -cpu ${cpu} CACHE STRING
+    "qemu-user on the oldest CPU that ${deb_arch} promises, as the toolchain file names it" FORCE)
