@@ -5,7 +5,8 @@
 # checks: the windows workflow and its zip; its tests again after a pause
 #         and after a Wine upgrade, leaving nothing running; two build
 #         folders' tests side by side; a prefix made before Wine's 32-bit
-#         half was installed; a dynamic build with tests refused
+#         half was installed; a dynamic build with tests refused; the
+#         Windows README's code pages as iconv reads the message's bytes
 # needs:  cmake wine wineserver zip unzip
 # writes: build/windows, build/ci-windows-2, build/ci-windows-dynamic
 . "$(dirname "$0")/../lib.sh"
@@ -36,3 +37,16 @@ else
     unchecked "a prefix made before Wine's 32-bit half was installed" "wine32:i386 is not installed"
 fi
 refused "-DTIERED_STATIC=ON" -- cmake --preset windows -B build/ci-windows-dynamic -DTIERED_STATIC=OFF
+# The Windows README's code pages show the message's bytes, as the man
+# page lists them, as those code pages' characters; and they are not
+# UTF-8.
+message=$(sed -n 's/^\.Ql \(c7 eb [0-9a-f ]*\) ,$/\1/p' doc/tiered.1)
+[[ -n $message ]] || fail "doc/tiered.1 no longer lists the message's bytes"
+# shellcheck disable=SC2059 # the format is the bytes, as \x escapes
+bytes() { local b; for b in $message; do printf "\\x$b"; done; }
+for page in 437 850; do
+    shown=$(bytes | iconv -f "CP$page" -t UTF-8)
+    grep -qF "code page $page:  $shown" packaging/windows/README.txt ||
+        fail "packaging/windows/README.txt does not show the message as code page $page does: $shown"
+done
+! bytes | iconv -f UTF-8 -t UTF-8 >/dev/null 2>&1 || fail "the message is UTF-8, which packaging/windows/README.txt says it is not"
