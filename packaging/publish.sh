@@ -9,8 +9,8 @@
 # libraries' sources that the records name (sources.sh) and the release's
 # checksum list, signed where a key is given (checksums.sh):
 #
-#   sh packaging/publish.sh --maintainer='Name <address>' --key=KEY [--out=DIR] [--keep=ROOT]
-#   sh packaging/publish.sh --trial [--maintainer=...] [--key=KEY] [--out=DIR] [--sources=no] [--keep=ROOT]
+#   sh packaging/publish.sh --maintainer='Name <address>' --key=KEY [--url=BASE] [--out=DIR] [--keep=ROOT]
+#   sh packaging/publish.sh --trial [--maintainer=...] [--key=KEY] [--url=BASE] [--out=DIR] [--sources=no] [--keep=ROOT]
 #
 # The tree must be a commit with no changes.  A release is made whole or
 # not at all: the commit tagged vVERSION, VERSION being project()'s, a
@@ -27,7 +27,11 @@
 # can be put by hand.  ROOT keeps the clean room (CI goes on in it),
 # with the packages installed there in its apt cache: a new or empty
 # folder, or one that publish.sh kept there before; without it, nothing
-# of it is left.  It needs git, jq and mmdebstrap, as root
+# of it is left.  BASE, the https address where DIR's files will be
+# published, has it make winget's and scoop's manifests of the Windows
+# zips too, in DIR/winget/ and DIR/scoop/ (manifests.sh), which the
+# signed list names; without it, its last lines say that it made none.
+# It needs git, jq and mmdebstrap, as root
 # (or where mmdebstrap's unshare mode works), gpg for the key, and
 # Debian's archive.
 
@@ -43,8 +47,8 @@ here=$(cd "$(dirname "$0")" && pwd -P)
 presets="release linux-arm64 linux-i386 linux-armhf linux-riscv64 windows windows-win32"
 codename=trixie
 
-maintainer='' key='' out='' keep='' sources=yes trial=no
-only_options "maintainer key out sources keep trial!" "$@"
+maintainer='' key='' out='' keep='' sources=yes trial=no url=''
+only_options "maintainer key out sources keep trial! url" "$@"
 case $sources in yes | no) ;; *) die "--sources is yes or no, not $sources" ;; esac
 [ "$trial" = yes ] || [ "$sources" = yes ] || die "--sources=no makes no release: give --trial too"
 for tool in git jq mmdebstrap; do
@@ -80,6 +84,8 @@ elif ! gpg --batch --list-secret-keys "$key" >/dev/null 2>&1; then
     key=''
 fi
 [ "$sources" = yes ] || lack "the libraries' sources (--sources=no)"
+# The address and the tools of the manifests, before anything is built.
+[ -z "$url" ] || sh "$here/manifests.sh" --url="$url"
 [ "$trial" = yes ] || [ -z "$lacks" ] ||
     die "this is not a whole release, and is not made: it lacks $lacks (--trial makes a trial of it, which is not published)"
 
@@ -203,11 +209,16 @@ if [ "$sources" = yes ]; then
         lack "the libraries' sources named above, which are not in $out.sources"
     fi
 fi
+if [ -n "$url" ]; then
+    sh "$here/manifests.sh" --url="$url" "$new"
+    sh "$here/check-manifests.sh" "$new"
+fi
 sh "$here/checksums.sh" ${key:+--key="$key"} "$new"
 [ "$trial" = yes ] || [ -z "$lacks" ] || die "this is not a whole release, and is not made: it lacks $lacks"
 # What checksums.sh read is what goes in place.
 empty_or "$out" release_folder "$out" || die "$out has changed, and is not a release folder that publish.sh made"
 rm -rf "$out" && mv "$new" "$out" && new=''
+[ -n "$url" ] || echo "$me: no winget or scoop manifests were made: --url=BASE, the address where the release is published, makes them"
 if [ "$trial" = yes ]; then
     echo "$me: a trial, in $out, which is not a release: it lacks ${lacks:-nothing; without --trial, it is made as the release}"
 else

@@ -2,12 +2,13 @@
 # SPDX-FileCopyrightText: 2026 The tiered developers
 # SPDX-License-Identifier: MIT
 #
-# checks: the windows workflow and its zip; its tests again after a pause
+# checks: the windows workflow, its zip and the winget and scoop
+#         manifests of it; its tests again after a pause
 #         and after a Wine upgrade, leaving nothing running; two build
 #         folders' tests side by side; a prefix made before Wine's 32-bit
 #         half was installed; a dynamic build with tests refused; the
 #         Windows README's code pages as iconv reads the message's bytes
-# needs:  cmake wine wineserver zip unzip
+# needs:  cmake wine wineserver zip unzip python3
 # writes: build/windows, build/ci-windows-2, build/ci-windows-dynamic
 . "$(dirname "$0")/../lib.sh"
 

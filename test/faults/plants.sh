@@ -17,3 +17,9 @@ in_zip() {
             mv "$in_zip_file.new" "$in_zip_file" && rm -rf in_zip.d || return 1
     done
 }
+
+# manifest_field FILE SED: changes a manifest of winget/ or scoop/ by
+# the sed script SED, which must change it.
+manifest_field() {
+    cp "$1" manifest_field.was && sed -i "$2" "$1" && ! cmp -s "$1" manifest_field.was && rm manifest_field.was
+}
