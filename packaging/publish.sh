@@ -9,8 +9,11 @@
 # libraries' sources that the records name (sources.sh) and the release's
 # checksum list, signed where a key is given (checksums.sh):
 #
-#   sh packaging/publish.sh --maintainer='Name <address>' --key=KEY [--url=BASE] [--out=DIR] [--keep=ROOT]
-#   sh packaging/publish.sh --trial [--maintainer=...] [--key=KEY] [--url=BASE] [--out=DIR] [--sources=no] [--keep=ROOT]
+#   sh packaging/publish.sh --maintainer='Name <address>' --key=KEY [--url=BASE] [SIGNING] [--out=DIR] [--keep=ROOT]
+#   sh packaging/publish.sh --trial [--maintainer=...] [--key=KEY] [--url=BASE] [SIGNING] [--out=DIR] [--sources=no] [--keep=ROOT]
+#
+# SIGNING: --authenticode=FILE|pkcs11:URI [--authenticode-passphrase=FILE]
+#          [--pkcs11-module=PATH] [--timestamp=URL] [--authenticode-ca=FILE]
 #
 # The tree must be a commit with no changes.  A release is made whole or
 # not at all: the commit tagged vVERSION, VERSION being project()'s, a
@@ -31,6 +34,12 @@
 # published, has it make winget's and scoop's manifests of the Windows
 # zips too, in DIR/winget/ and DIR/scoop/ (manifests.sh), which the
 # signed list names; without it, its last lines say that it made none.
+# --authenticode signs each Windows zip's tiered.exe, here on the host
+# once the clean room has made the unsigned zips that its records name,
+# and publishes the signed zips with each exe's detached signature
+# (authenticode.sh, which says how the key is given); the key is tried
+# before anything is built.  Without it, the last lines say that the
+# exes are unsigned.
 # It needs git, jq and mmdebstrap, as root
 # (or where mmdebstrap's unshare mode works), gpg for the key, and
 # Debian's archive.
@@ -48,7 +57,8 @@ presets="release linux-arm64 linux-i386 linux-armhf linux-riscv64 windows window
 codename=trixie
 
 maintainer='' key='' out='' keep='' sources=yes trial=no url=''
-only_options "maintainer key out sources keep trial! url" "$@"
+authenticode='' authenticode_passphrase='' pkcs11_module='' timestamp='' authenticode_ca=''
+only_options "maintainer key out sources keep trial! url authenticode authenticode-passphrase pkcs11-module timestamp authenticode-ca" "$@"
 case $sources in yes | no) ;; *) die "--sources is yes or no, not $sources" ;; esac
 [ "$trial" = yes ] || [ "$sources" = yes ] || die "--sources=no makes no release: give --trial too"
 for tool in git jq mmdebstrap; do
@@ -86,6 +96,18 @@ fi
 [ "$sources" = yes ] || lack "the libraries' sources (--sources=no)"
 # The address and the tools of the manifests, before anything is built.
 [ -z "$url" ] || sh "$here/manifests.sh" --url="$url"
+# The signing key, as authenticode.sh takes it.
+set_signing() {
+    signing="--authenticode=$authenticode${authenticode_passphrase:+ --passphrase=$authenticode_passphrase}"
+    signing="$signing${pkcs11_module:+ --pkcs11-module=$pkcs11_module}${authenticode_ca:+ --ca=$authenticode_ca}"
+}
+if [ -n "$authenticode" ]; then
+    set_signing
+    # shellcheck disable=SC2086 # its options, paths without spaces
+    sh "$here/authenticode.sh" --try $signing
+elif [ -n "$authenticode_passphrase$pkcs11_module$timestamp$authenticode_ca" ]; then
+    die "--authenticode-passphrase, --pkcs11-module, --timestamp and --authenticode-ca go with --authenticode"
+fi
 [ "$trial" = yes ] || [ -z "$lacks" ] ||
     die "this is not a whole release, and is not made: it lacks $lacks (--trial makes a trial of it, which is not published)"
 
@@ -209,6 +231,10 @@ if [ "$sources" = yes ]; then
         lack "the libraries' sources named above, which are not in $out.sources"
     fi
 fi
+if [ -n "$authenticode" ]; then
+    # shellcheck disable=SC2086 # its options, paths without spaces
+    sh "$here/authenticode.sh" --sign $signing ${timestamp:+--timestamp="$timestamp"} "$new"
+fi
 if [ -n "$url" ]; then
     sh "$here/manifests.sh" --url="$url" "$new"
     sh "$here/check-manifests.sh" "$new"
@@ -218,6 +244,11 @@ sh "$here/checksums.sh" ${key:+--key="$key"} "$new"
 # What checksums.sh read is what goes in place.
 empty_or "$out" release_folder "$out" || die "$out has changed, and is not a release folder that publish.sh made"
 rm -rf "$out" && mv "$new" "$out" && new=''
+if [ -z "$authenticode" ]; then
+    echo "$me: the Windows exes are unsigned: --authenticode=FILE signs them with a code-signing certificate"
+elif [ -z "$timestamp" ]; then
+    echo "$me: the Windows exes' signatures have no timestamp, and stop verifying when the certificate expires: --timestamp=URL gives one"
+fi
 [ -n "$url" ] || echo "$me: no winget or scoop manifests were made: --url=BASE, the address where the release is published, makes them"
 if [ "$trial" = yes ]; then
     echo "$me: a trial, in $out, which is not a release: it lacks ${lacks:-nothing; without --trial, it is made as the release}"

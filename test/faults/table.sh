@@ -28,3 +28,17 @@ row manifests "a scoop entry whose hash is not its zip's" \
 row manifests "a scoop entry whose extract_dir is not its zip's folder" \
     "64bit's extract_dir tiered is not a folder of" \
     manifest_field scoop/tiered.json 's/"extract_dir": "tiered-[^"]*"/"extract_dir": "tiered"/'
+
+# authenticode: a copy of a folder of Windows zips that authenticode.sh
+# --sign signed with a throwaway certificate, CERT;
+# `authenticode.sh --verify --ca=CERT .` must refuse.
+row authenticode "a signed exe whose signature does not verify" \
+    "/tiered.exe does not verify" \
+    in_zip 'printf x | dd of="$(echo tiered-*/tiered.exe)" bs=1 seek=4096 conv=notrunc 2>/dev/null'
+
+# rebuild-signature: the same copy; `authenticode.sh --attach
+# --signatures=. --ca=CERT ZIP OUT`, ZIP the unsigned zip that the build
+# made, must refuse.
+row rebuild-signature "a signed exe whose bytes without the signature are not the rebuild's" \
+    "less the signature, is not the rebuild's" \
+    in_zip 'printf x | dd of="$(echo tiered-*/tiered.exe)" bs=1 seek=4096 conv=notrunc 2>/dev/null'
