@@ -194,8 +194,17 @@ signature=$signatures/$folder.exe.p7s
 [ -f "$signature" ] || die "no signature $signature"
 unpack_zip "$zip"
 exe=$work/zip/$folder/tiered.exe
-osslsigncode attach-signature -sigin "$signature" ${ca:+-CAfile "$ca"} -in "$exe" -out "$work/signed.exe" >"$work/attach.log" 2>&1 ||
-    { cat "$work/attach.log" >&2; die "$signature is not the signature of ${zip##*/}'s tiered.exe: it does not verify on it"; }
+# Without --ca, the signature's chain is the system's to judge, which a
+# certificate that has since expired fails: then the published zip,
+# which --verify judges, is what the bytes are compared with.
+[ -n "$ca" ] || [ -f "$signatures/${zip##*/}" ] ||
+    die "without --ca, the signed zip is known only by the published one, $signatures/${zip##*/}, which is not there"
+if ! osslsigncode attach-signature -sigin "$signature" ${ca:+-CAfile "$ca"} -in "$exe" -out "$work/signed.exe" >"$work/attach.log" 2>&1; then
+    if [ -n "$ca" ] || [ ! -f "$work/signed.exe" ]; then
+        cat "$work/attach.log" >&2
+        die "$signature is not the signature of ${zip##*/}'s tiered.exe: it does not verify on it"
+    fi
+fi
 put_exe "$work/signed.exe"
 mkdir -p "$out"
 pack "$work/zip" "$(cd "$out" && pwd -P)/${zip##*/}"

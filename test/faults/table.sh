@@ -5,6 +5,8 @@
 # The planted faults: row WHERE 'WHAT' 'SAYS' PLANT [ARG...]
 
 # packages: a copy of a packaged build's outputs; check.sh must refuse.
+# For a Windows build, with SOURCE_DATE_EPOCH as packing exported it:
+# the strip that check.sh's install runs writes that time into the exe.
 row packages 'a Windows zip with a text whose lines end in LF alone' \
     'LICENSE.txt has a line end without CR before it (LF alone)' \
     in_zip 'sed -i "s/\r\$//" */LICENSE.txt'
