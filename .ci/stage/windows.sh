@@ -9,8 +9,8 @@
 #         half was installed; a dynamic build with tests refused; the
 #         zip signed with a throwaway certificate, its tests on the
 #         signed exe, the signature on the unsigned zip giving the signed
-#         bytes; the Windows README's code pages as iconv reads the
-#         message's bytes
+#         bytes; the Windows README's cmd lines in Wine's cmd, and its
+#         code pages as iconv reads the message's bytes
 # needs:  cmake wine wineserver zip unzip python3 osslsigncode openssl
 # writes: build/windows, build/ci-windows-2, build/ci-windows-dynamic
 . "$(dirname "$0")/../lib.sh"
@@ -69,6 +69,24 @@ else
     cp "$s/unsigned.exe" build/windows/tiered.exe
     sh packaging/authenticode.sh --attach --signatures="$s/signed" --ca="$s/cert.pem" "build/windows/release/$zip" "$s/rebuilt"
 fi
+
+# The Windows README's cmd lines that Wine's cmd runs, as they stand
+# there, in the zip's folder: the example, and the copy of tiered.exe
+# into the user's own folder (not chcp, which Wine's cmd does not take
+# as Windows' does, nor PowerShell's lines).
+readme=packaging/windows/README.txt
+run=$work/readme
+mkdir -p "$run" && unzip -q -o -d "$run" build/windows/release/tiered-*-win64.zip
+folder=$(echo "$run"/tiered-*-win64)
+sed -n 's/^    \(echo 25 | .*\|mkdir "%LOCALAPPDATA%.*\|copy tiered\.exe .*\)$/\1\r/p' "$readme" >"$folder/readme.bat"
+[[ $(wc -l <"$folder/readme.bat") == 3 ]] || fail "$readme no longer has its echo 25, mkdir and copy lines for cmd"
+user=build/windows/wine/drive_c/users/$(id -un)/AppData/Local/Programs/tiered
+rm -rf "$user"
+[[ $(cd "$folder" && sh "$OLDPWD/cmake/wine.sh" "$OLDPWD/build/windows/wine" cmd /c readme.bat 2>&1 | grep -x '30\.00.') == 30.00* ]] ||
+    fail "$readme's echo 25 line does not print 30.00 in Wine's cmd"
+sh cmake/wine.sh build/windows/wine --stop
+cmp "$folder/tiered.exe" "$user/tiered.exe" || fail "$readme's cmd lines do not copy tiered.exe into %LOCALAPPDATA%\Programs\tiered"
+rm -rf "$user"
 
 # The Windows README's code pages show the message's bytes, as the man
 # page lists them, as those code pages' characters; and they are not
