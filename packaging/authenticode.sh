@@ -33,9 +33,11 @@
 # verify, and packs it the same way into the folder OUT: a rebuild of
 # the unsigned zip, and the published signatures, give the published
 # bytes, which it compares with the zip of that name in DIR, if any.
-# It needs osslsigncode 2.9 (Debian 13, or Debian 12's backports: 2.5
-# writes a detached signature in a form of its own), openssl, zip,
-# unzip and jq.
+# It needs osslsigncode (Debian 12's 2.5 or Debian 13's 2.9), openssl,
+# zip, unzip and jq.  2.5 writes and reads a detached signature with the
+# PE file's own 8-byte header (WIN_CERTIFICATE) and padding around the
+# PKCS#7, 2.9 the PKCS#7 alone: the published one is the PKCS#7 alone,
+# whichever made it, and is put on the exe in either form.
 
 set -eu
 export LC_ALL=C TZ=UTC0
@@ -51,10 +53,6 @@ shift "$options_used"
 for tool in osslsigncode openssl zip unzip jq; do
     command -v $tool >/dev/null || die "signing the exe needs $tool: install $tool"
 done
-case $(osslsigncode --version 2>/dev/null | sed -n '1s/^osslsigncode \([0-9]*\)\.\([0-9]*\).*/\1 \2/p') in
-[3-9]* | [1-9][0-9]* | 2\ 9 | 2\ [1-9][0-9]) ;;
-*) die "signing the exe needs osslsigncode 2.9 or later (Debian 13, or Debian 12's backports): $(osslsigncode --version 2>/dev/null | head -n 1)" ;;
-esac
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
 
@@ -110,6 +108,30 @@ pack() {
     rm -f "$2" && (cd "$1" && find . -mindepth 1 | sed 's|^\./||' | sort | zip -X -9 -q -@ "$2")
 }
 sha256() { sha256sum <"$1" | cut -d' ' -f1; }
+bytes() { od -An -v -tx1 | tr -d ' \n'; }
+# pkcs7 FILE: the PKCS#7 of a signature that osslsigncode extracted, in
+# either form: a DER SEQUENCE (30 82 and two bytes of length) first, or
+# after the 8-byte header (length, revision 0200, type 0002).
+pkcs7() {
+    at=0
+    case $(head -c 12 "$1" | bytes) in
+    3082*) ;;
+    ????????00020200*) at=8 ;;
+    *) return 1 ;;
+    esac
+    length=$(tail -c +$((at + 3)) "$1" | head -c 2 | bytes)
+    tail -c +$((at + 1)) "$1" | head -c $((4 + 0x$length))
+}
+# win_certificate PKCS7: the same in the 8-byte header's form, padded to
+# eight bytes.
+win_certificate() {
+    size=$(($(wc -c <"$1") + 8)) && padded=$(((size + 7) / 8 * 8))
+    # shellcheck disable=SC2059 # the format is a byte, as an octal escape
+    for shift in 0 8 16 24; do printf "\\$(printf %03o $(((padded >> shift) & 255)))"; done
+    printf '\000\002\002\000'
+    cat "$1"
+    head -c $((padded - size)) /dev/zero
+}
 # unpack_zip ZIP: ZIP into $work/zip, every file and folder of the
 # sources' time, as release.sh gave them, which put_exe keeps.
 unpack_zip() {
@@ -141,9 +163,11 @@ if [ "$sign" = yes ]; then
         osslsigncode remove-signature -in "$work/signed.exe" -out "$work/removed.exe" >/dev/null 2>&1 || true
         cmp -s "$work/removed.exe" "$work/unsigned.exe" ||
             die "${zip##*/}'s tiered.exe, signed, is not the unsigned exe and a signature"
-        rm -f "$dir/$folder.exe.p7s"
-        osslsigncode extract-signature -in "$work/signed.exe" -out "$dir/$folder.exe.p7s" >/dev/null ||
+        rm -f "$work/extracted"
+        if ! osslsigncode extract-signature -in "$work/signed.exe" -out "$work/extracted" >/dev/null ||
+            ! pkcs7 "$work/extracted" >"$dir/$folder.exe.p7s"; then
             die "osslsigncode could not extract the signature of ${zip##*/}'s tiered.exe"
+        fi
         put_exe "$work/signed.exe"
         unsigned_exe=$(sha256 "$work/unsigned.exe") unsigned_zip=$(sha256 "$zip")
         pack "$work/zip" "$zip"
@@ -174,9 +198,9 @@ if [ "$verify" = yes ]; then
             faults=1
             continue
         fi
-        rm -f "$work/signature"
-        osslsigncode extract-signature -in "$work/zip/$folder/tiered.exe" -out "$work/signature" >/dev/null 2>&1 || true
-        cmp -s "$work/signature" "$dir/$folder.exe.p7s" ||
+        rm -f "$work/extracted"
+        osslsigncode extract-signature -in "$work/zip/$folder/tiered.exe" -out "$work/extracted" >/dev/null 2>&1 || true
+        pkcs7 "$work/extracted" 2>/dev/null | cmp -s - "$dir/$folder.exe.p7s" ||
             { echo "$me: ${zip##*/}: $folder.exe.p7s is not the signature of its tiered.exe" >&2; faults=1; }
     done
     [ "$faults" = 0 ] || die "the signed zips in $dir are not as they should be"
@@ -199,7 +223,14 @@ exe=$work/zip/$folder/tiered.exe
 # which --verify judges, is what the bytes are compared with.
 [ -n "$ca" ] || [ -f "$signatures/${zip##*/}" ] ||
     die "without --ca, the signed zip is known only by the published one, $signatures/${zip##*/}, which is not there"
-if ! osslsigncode attach-signature -sigin "$signature" ${ca:+-CAfile "$ca"} -in "$exe" -out "$work/signed.exe" >"$work/attach.log" 2>&1; then
+# In the form that this osslsigncode reads: the PKCS#7 alone (2.9), or
+# with the header (2.5), whichever it takes.
+attached() {
+    rm -f "$work/signed.exe"
+    osslsigncode attach-signature -sigin "$1" ${ca:+-CAfile "$ca"} -in "$exe" -out "$work/signed.exe" >"$work/attach.log" 2>&1
+}
+win_certificate "$signature" >"$work/win_certificate"
+if ! attached "$signature" && { [ -f "$work/signed.exe" ] || ! attached "$work/win_certificate"; }; then
     if [ -n "$ca" ] || [ ! -f "$work/signed.exe" ]; then
         cat "$work/attach.log" >&2
         die "$signature is not the signature of ${zip##*/}'s tiered.exe: it does not verify on it"

@@ -45,30 +45,24 @@ refused "-DTIERED_STATIC=ON" -- cmake --preset windows -B build/ci-windows-dynam
 # run, never the maintainer's: the zip signed as publish.sh signs it, and
 # verified; the build's tests on the signed exe, under Wine; and the
 # signature, put on the unsigned zip, gives the signed zip's bytes.
-version=$(osslsigncode --version 2>/dev/null | sed -n '1s/^osslsigncode \([0-9.]*\).*/\1/p')
-if [[ -z $version ]] || ! printf '%s\n' 2.9 "$version" | sort -V -C; then
-    expect_unchecked "the Authenticode trial" "the release's signing needs osslsigncode 2.9, Debian 13's or Debian 12's backports'; Debian 12's own is 2.5"
-    unchecked "the Authenticode trial" "osslsigncode is ${version:-missing}"
-else
-    s=$work/authenticode
-    mkdir -p "$s/signed"
-    openssl req -x509 -newkey rsa:2048 -nodes -keyout "$s/key.pem" -out "$s/cert.pem" -days 2 \
-        -subj /CN=tiered-trial -addext extendedKeyUsage=codeSigning 2>/dev/null
-    printf 'throwaway\n' >"$s/pass"
-    openssl pkcs12 -export -inkey "$s/key.pem" -in "$s/cert.pem" -passout "file:$s/pass" -out "$s/cert.p12"
-    cp -L build/windows/release/tiered-*-win64.zip build/windows/release/tiered-*-win64.zip.cdx.json "$s/signed/"
-    sh packaging/authenticode.sh --try --authenticode="$s/cert.p12" --passphrase="$s/pass" </dev/null
-    sh packaging/authenticode.sh --sign --authenticode="$s/cert.p12" --passphrase="$s/pass" --ca="$s/cert.pem" "$s/signed" </dev/null
-    sh packaging/authenticode.sh --verify --ca="$s/cert.pem" "$s/signed"
-    zip=$(cd "$s/signed" && echo tiered-*-win64.zip)
-    unzip -q -d "$s/unpacked" "$s/signed/$zip"
-    cp build/windows/tiered.exe "$s/unsigned.exe"
-    cp "$s"/unpacked/*/tiered.exe build/windows/tiered.exe
-    checked_ctest --test-dir build/windows -j 8 >"$work/signed.log" 2>&1 ||
-        { cat "$work/signed.log"; cp "$s/unsigned.exe" build/windows/tiered.exe; fail "the build's tests fail on the signed exe"; }
-    cp "$s/unsigned.exe" build/windows/tiered.exe
-    sh packaging/authenticode.sh --attach --signatures="$s/signed" --ca="$s/cert.pem" "build/windows/release/$zip" "$s/rebuilt"
-fi
+s=$work/authenticode
+mkdir -p "$s/signed"
+openssl req -x509 -newkey rsa:2048 -nodes -keyout "$s/key.pem" -out "$s/cert.pem" -days 2 \
+    -subj /CN=tiered-trial -addext extendedKeyUsage=codeSigning 2>/dev/null
+printf 'throwaway\n' >"$s/pass"
+openssl pkcs12 -export -inkey "$s/key.pem" -in "$s/cert.pem" -passout "file:$s/pass" -out "$s/cert.p12"
+cp -L build/windows/release/tiered-*-win64.zip build/windows/release/tiered-*-win64.zip.cdx.json "$s/signed/"
+sh packaging/authenticode.sh --try --authenticode="$s/cert.p12" --passphrase="$s/pass" </dev/null
+sh packaging/authenticode.sh --sign --authenticode="$s/cert.p12" --passphrase="$s/pass" --ca="$s/cert.pem" "$s/signed" </dev/null
+sh packaging/authenticode.sh --verify --ca="$s/cert.pem" "$s/signed"
+zip=$(cd "$s/signed" && echo tiered-*-win64.zip)
+unzip -q -d "$s/unpacked" "$s/signed/$zip"
+cp build/windows/tiered.exe "$s/unsigned.exe"
+cp "$s"/unpacked/*/tiered.exe build/windows/tiered.exe
+checked_ctest --test-dir build/windows -j 8 >"$work/signed.log" 2>&1 ||
+    { cat "$work/signed.log"; cp "$s/unsigned.exe" build/windows/tiered.exe; fail "the build's tests fail on the signed exe"; }
+cp "$s/unsigned.exe" build/windows/tiered.exe
+sh packaging/authenticode.sh --attach --signatures="$s/signed" --ca="$s/cert.pem" "build/windows/release/$zip" "$s/rebuilt"
 
 # The Windows README's cmd lines that Wine's cmd runs, as they stand
 # there, in the zip's folder: the example, and the copy of tiered.exe
