@@ -332,7 +332,8 @@ linux_checks() {
     sh test/relink.sh "$preset" "$triple-gcc" "$triple-ar" "$cflags"
 }
 
-# A Windows workflow, its zip, and its tests once more, after their server
+# A Windows workflow, its zip and the winget and scoop manifests of it,
+# and its tests once more, after their server
 # has gone as after a pause, and after Wine has been upgraded (as Wine
 # sees it): nothing may wait on Wine's services or meet the prefix being
 # updated.  Once they end, nothing of the prefix runs on, in this system
@@ -352,6 +353,10 @@ windows_checks() { # preset
     done
     server=$(cat "$prefix/wineserver")
     [[ ! -e /tmp/$server ]] || fail "the Windows tests left /tmp/$server behind"
+    # winget's and scoop's manifests of the zip, as a release makes them.
+    rm -rf "$work/manifests" && mkdir "$work/manifests" && cp -L "build/$preset/release/"tiered-*-win*.zip* "$work/manifests/"
+    { sh packaging/manifests.sh --url=https://example.org/tiered "$work/manifests" &&
+        sh packaging/check-manifests.sh "$work/manifests"; } || fail "the manifests of $preset's zip do not check"
 }
 
 # made BUILD: the programs, packages, records and checksums that a build

@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: MIT
 #
 # What `cmake --install` puts in place, in two components: runtime (the
-# program, its README and, on Unix, its man page, uncompressed for the
-# packager to compress as its system wants) and licence (LICENSE), which
-# distributions that keep licences elsewhere leave out.
+# program, its README, Windows' own on Windows, and, on Unix, its man
+# page, uncompressed for the packager to compress as its system wants)
+# and licence (LICENSE), which distributions that keep licences
+# elsewhere leave out.
 
 include(GNUInstallDirs)
 # Within another project, DOCDIR carries that project's name.
@@ -16,7 +17,12 @@ endif()
 option(TIERED_INSTALL_LICENSE "Install LICENSE beside the README" ON)
 
 install(TARGETS tiered COMPONENT runtime)
-install(FILES README.md DESTINATION "${tiered_docdir}" COMPONENT runtime)
+# Windows has a README of its own, whose commands are cmd's and PowerShell's.
+if(WIN32)
+    install(FILES packaging/windows/README.txt DESTINATION "${tiered_docdir}" COMPONENT runtime)
+else()
+    install(FILES README.md DESTINATION "${tiered_docdir}" COMPONENT runtime)
+endif()
 if(TIERED_INSTALL_LICENSE)
     install(FILES LICENSE DESTINATION "${tiered_docdir}" COMPONENT licence)
 endif()

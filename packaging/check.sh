@@ -35,7 +35,11 @@
 #   - each notice that a member of the link obliges the packages to carry
 #     is in them, as this file has its text;
 #   - each SBOM, read as JSON, names its package by its checksum, and
-#     every file in it by its checksum.
+#     every file in it by its checksum;
+#   - a Windows zip holds tiered.exe at its top, the manual as mandoc
+#     renders it in HTML, and each other document as a Windows text: named
+#     .txt, UTF-8's byte-order mark, then the text with each line ended
+#     by CR LF (windows_text, by that rule).
 
 set -eu
 export LC_ALL=C TZ=UTC0
@@ -54,6 +58,19 @@ scratch "$work"
 # the subshells of pipelines.
 fail() {
     echo "$me: $*" | tee -a "$work/faults" >&2
+}
+cr=$(printf '\r')
+# windows_text SOURCE PACKED: what is wrong with PACKED as SOURCE made a
+# Windows text, if anything: a byte-order mark, then SOURCE's lines, each
+# ended by CR LF, and nothing else.
+windows_text() {
+    if [ "$(head -c 3 "$2" | od -An -tx1 | tr -d ' \n')" != efbbbf ]; then
+        echo "does not start with UTF-8's byte-order mark"
+    elif tail -c +4 "$2" | grep -q -v "$cr\$"; then
+        echo "has a line end without CR before it (LF alone): a Windows text ends each line with CR LF"
+    elif ! tail -c +4 "$2" | sed "s/$cr\$//" | cmp -s - "$1"; then
+        echo "is not, as a Windows text, $1"
+    fi
 }
 epoch=$(record_field "$record" X-Tiered-Source-Date | sed -n 's/^\([0-9]*\) .*/\1/p')
 [ -n "$epoch" ] || die "$record has no X-Tiered-Source-Date"
@@ -121,7 +138,7 @@ for archive in "$out"/*.tar.gz "$out"/*.deb "$out"/*.zip; do
         case $archive:$mode:$name in
         *:d*:*) want=drwxr-xr-x ;;
         "$out/$source_release":-rwxr-xr-x:*) want=-rwxr-xr-x ;;
-        *:*/bin/tiered | *:*/bin/tiered.exe) want=-rwxr-xr-x ;;
+        *:*/bin/tiered | *.zip:*:*/tiered.exe) want=-rwxr-xr-x ;;
         *) want=-rw-r--r-- ;;
         esac
         [ "$mode" = "$want" ] || fail "${archive##*/}: $name has mode $mode, not $want"
@@ -185,7 +202,7 @@ for archive in "$out"/*.tar.gz "$out"/*.zip "$out"/*.deb; do
         want='bin/tiered share/doc/tiered/README.md share/doc/tiered/changelog.gz
             share/doc/tiered/copyright share/man/man1/tiered.1.gz'
         case $static in ON | on | TRUE | true | YES | yes | 1) want="$want share/lintian/overrides/tiered" ;; esac ;;
-    *.zip) top=$(echo "$work"/held/*) program=bin/tiered.exe want="bin/tiered.exe $docs" ;;
+    *.zip) top=$(echo "$work"/held/*) program=tiered.exe want='tiered.exe tiered.html README.txt LICENSE.txt NOTICE.txt' ;;
     *) top=$(echo "$work"/held/*) program=bin/tiered want="bin/tiered $docs share/man/man1/tiered.1.gz" ;;
     esac
     # An archive's one folder is named as it is, of this version.
@@ -198,30 +215,50 @@ for archive in "$out"/*.tar.gz "$out"/*.zip "$out"/*.deb; do
         ;;
     *) fail "$pack is not named for version $version" ;;
     esac
-    held=$(cd "$work/held" && find . -type f ! -path '*/share/doc/tiered/third-party/*' | sed "s|^\./${top#"$work"/held/}/||" | sort)
+    held=$(cd "$work/held" && find . -type f ! -path '*/third-party/*' | sed "s|^\./${top#"$work"/held/}/||" | sort)
     # shellcheck disable=SC2086 # the words of the list
     [ "$held" = "$(printf '%s\n' $want | sort)" ] || fail "$pack holds: $(echo "$held" | paste -s -d ' ' -)"
     objdump -t "$top/$program" 2>&1 | grep -q 'no symbols' || fail "$pack: $program is not stripped"
     # Each file as installed; the man page compressed.
+    # On Windows, at the top and as Windows texts.
     (cd "$installed" && find . -type f | sed 's|^\./||') | while IFS= read -r file; do
         case $pack:$file in *.deb:share/doc/tiered/LICENSE) continue ;; esac
-        case $file in
+        case $pack:$file in
+        *.zip:bin/tiered.exe) cmp -s "$top/tiered.exe" "$installed/$file" ;;
+        *.zip:*)
+            name=${file##*/} && name=${name%.txt}.txt
+            why=$(windows_text "$installed/$file" "$top/$name")
+            [ -z "$why" ] || fail "$pack: $name $why"
+            ;;
         *.1) gzip -dc "$top/$file.gz" 2>/dev/null | cmp -s - "$installed/$file" ;;
         *) cmp -s "$top/$file" "$installed/$file" ;;
         esac || fail "$pack: $file is not the build's $file"
     done
     case $archive in *.deb) continue ;; esac
-    notices=$top/share/doc/tiered/third-party
+    notices=$top/share/doc/tiered/third-party ext=''
+    case $archive in
+    *.zip)
+        notices=$top/third-party ext=.txt
+        mandoc -T html "$build/tiered.1" >"$work/tiered.html" || fail "mandoc could not render $build/tiered.1"
+        cmp -s "$work/tiered.html" "$top/tiered.html" || fail "$pack: tiered.html is not the man page as mandoc renders it in HTML"
+        # NOTICE's words are notices.sh's: here, its form alone.
+        tail -c +4 "$top/NOTICE.txt" | sed "s/$cr\$//" >"$work/notice"
+        why=$(windows_text "$work/notice" "$top/NOTICE.txt")
+        [ -z "$why" ] || fail "$pack: NOTICE.txt $why"
+        ;;
+    esac
     [ -d "$notices" ] || continue
-    for copyright in "$notices"/*.copyright; do
+    for copyright in "$notices"/*.copyright"$ext"; do
         grep -o '/usr/share/common-licenses/[A-Za-z0-9.+-]*[A-Za-z0-9+]' "$copyright" | sort -u | while read -r text; do
-            [ -s "$notices/common-licenses/${text##*/}" ] ||
+            [ -s "$notices/common-licenses/${text##*/}$ext" ] ||
                 fail "$pack: ${copyright##*/} names ${text##*/}, which the package lacks"
         done
     done
     # Every notice whole, as its source has it, and none that is not asked for.
-    named=$(cat "$notices"/*.copyright | grep -o '/usr/share/common-licenses/[A-Za-z0-9.+-]*[A-Za-z0-9+]' | sort -u)
-    (cd "$notices" && find . -type f | sed 's|^\./||' | sort) | while IFS= read -r notice; do
+    named=$(cat "$notices"/*.copyright$ext | grep -o '/usr/share/common-licenses/[A-Za-z0-9.+-]*[A-Za-z0-9+]' | sort -u)
+    (cd "$notices" && find . -type f | sed 's|^\./||' | sort) | while IFS= read -r packed; do
+        notice=${packed%"$ext"}
+        [ "$notice$ext" = "$packed" ] || { fail "$pack: third-party/$packed is not named $ext"; continue; }
         case $notice in
         common-licenses/*)
             whole=/usr/share/common-licenses/${notice#*/}
@@ -237,6 +274,9 @@ for archive in "$out"/*.tar.gz "$out"/*.zip "$out"/*.deb; do
         esac
         if [ -z "$whole" ] || [ ! -f "$whole" ]; then
             fail "$pack: third-party/$notice is no notice that this build asks for"
+        elif [ -n "$ext" ]; then
+            why=$(windows_text "$whole" "$notices/$packed")
+            [ -z "$why" ] || fail "$pack: third-party/$packed $why"
         elif ! cmp -s "$notices/$notice" "$whole"; then
             as="as $whole has it"
             [ "$notice" != headers.notices ] || as="as its headers give it"
@@ -323,10 +363,12 @@ for archive in "$out"/*.tar.gz "$out"/*.deb "$out"/*.zip; do
     case $archive in "$out/$source_release" | *'*'*) continue ;; esac
     rm -rf "$work/unpacked" && mkdir "$work/unpacked"
     unpack "$archive" "$work/unpacked"
-    notices=$(find "$work/unpacked" -name NOTICE -o -name copyright | head -n 1)
+    notices=$(find "$work/unpacked" -name NOTICE -o -name NOTICE.txt -o -name copyright | head -n 1)
     [ -n "$notices" ] || { fail "${archive##*/} holds no notices"; continue; }
-    # The .deb's copyright file holds NOTICE and the files of third-party/.
-    find "$(dirname "$notices")" -type f -exec cat {} + >"$work/notices"
+    # The .deb's copyright file holds NOTICE and the files of third-party/;
+    # Windows texts are read less their byte-order marks and CRs.
+    find "$(dirname "$notices")" -type f ! -name '*.exe' ! -name '*.html' \
+        -exec sed -s -e '1s/^\xEF\xBB\xBF//' -e "s/$cr\$//" {} + >"$work/notices"
     while read -r package; do
         copyright=$(realpath "/usr/share/doc/${package%%:*}/copyright")
         # Every line of it, as it stands.

@@ -9,8 +9,11 @@
 # libraries' sources that the records name (sources.sh) and the release's
 # checksum list, signed where a key is given (checksums.sh):
 #
-#   sh packaging/publish.sh --maintainer='Name <address>' --key=KEY [--signer=USER] [--out=DIR] [--keep=ROOT]
-#   sh packaging/publish.sh --trial [--maintainer=...] [--key=KEY] [--signer=USER] [--out=DIR] [--sources=no] [--keep=ROOT]
+#   sh packaging/publish.sh --maintainer='Name <address>' --key=KEY [--signer=USER] [--url=BASE] [SIGNING] [--out=DIR] [--keep=ROOT]
+#   sh packaging/publish.sh --trial [--maintainer=...] [--key=KEY] [--signer=USER] [--url=BASE] [SIGNING] [--out=DIR] [--sources=no] [--keep=ROOT]
+#
+# SIGNING: --authenticode=FILE|pkcs11:URI [--authenticode-passphrase=FILE]
+#          [--pkcs11-module=PATH] [--timestamp=URL] [--authenticode-ca=FILE]
 #
 # The tree must be a commit with no changes.  A release is made whole or
 # not at all: the commit tagged vVERSION, VERSION being project()'s, a
@@ -31,7 +34,17 @@
 # can be put by hand.  ROOT keeps the clean room (CI goes on in it),
 # with the packages installed there in its apt cache: a new or empty
 # folder, or one that publish.sh kept there before; without it, nothing
-# of it is left.  It needs git, jq and mmdebstrap, as root
+# of it is left.  BASE, the https address where DIR's files will be
+# published, has it make winget's and scoop's manifests of the Windows
+# zips too, in DIR/winget/ and DIR/scoop/ (manifests.sh), which the
+# signed list names; without it, its last lines say that it made none.
+# --authenticode signs each Windows zip's tiered.exe, here on the host
+# once the clean room has made the unsigned zips that its records name,
+# and publishes the signed zips with each exe's detached signature
+# (authenticode.sh, which says how the key is given); the key is tried
+# before anything is built.  Without it, the last lines say that the
+# exes are unsigned.
+# It needs git, jq and mmdebstrap, as root
 # (or where mmdebstrap's unshare mode works), gpg for the key, and
 # Debian's archive.
 
@@ -47,8 +60,9 @@ here=$(cd "$(dirname "$0")" && pwd -P)
 presets="release linux-arm64 linux-i386 linux-armhf linux-riscv64 windows windows-win32"
 codename=trixie
 
-maintainer='' key='' signer='' out='' keep='' sources=yes trial=no
-only_options "maintainer key signer out sources keep trial!" "$@"
+maintainer='' key='' signer='' out='' keep='' sources=yes trial=no url=''
+authenticode='' authenticode_passphrase='' pkcs11_module='' timestamp='' authenticode_ca=''
+only_options "maintainer key signer out sources keep trial! url authenticode authenticode-passphrase pkcs11-module timestamp authenticode-ca" "$@"
 case $sources in yes | no) ;; *) die "--sources is yes or no, not $sources" ;; esac
 [ "$trial" = yes ] || [ "$sources" = yes ] || die "--sources=no makes no release: give --trial too"
 for tool in git jq mmdebstrap; do
@@ -101,6 +115,20 @@ elif ! why=$(echo "a test of the key" | signer_gpg --batch --local-user "$key" -
     key=''
 fi
 [ "$sources" = yes ] || lack "the libraries' sources (--sources=no)"
+# The address and the tools of the manifests, before anything is built.
+[ -z "$url" ] || sh "$here/manifests.sh" --url="$url"
+# The signing key, as authenticode.sh takes it.
+set_signing() {
+    signing="--authenticode=$authenticode${authenticode_passphrase:+ --passphrase=$authenticode_passphrase}"
+    signing="$signing${pkcs11_module:+ --pkcs11-module=$pkcs11_module}${authenticode_ca:+ --ca=$authenticode_ca}"
+}
+if [ -n "$authenticode" ]; then
+    set_signing
+    # shellcheck disable=SC2086 # its options, paths without spaces
+    sh "$here/authenticode.sh" --try $signing
+elif [ -n "$authenticode_passphrase$pkcs11_module$timestamp$authenticode_ca" ]; then
+    die "--authenticode-passphrase, --pkcs11-module, --timestamp and --authenticode-ca go with --authenticode"
+fi
 [ "$trial" = yes ] || [ -z "$lacks" ] ||
     die "this is not a whole release, and is not made: it lacks $lacks (--trial makes a trial of it, which is not published)"
 
@@ -251,6 +279,14 @@ if [ "$sources" = yes ]; then
         lack "the libraries' sources named above, which are not in $out.sources"
     fi
 fi
+if [ -n "$authenticode" ]; then
+    # shellcheck disable=SC2086 # its options, paths without spaces
+    sh "$here/authenticode.sh" --sign $signing ${timestamp:+--timestamp="$timestamp"} "$new"
+fi
+if [ -n "$url" ]; then
+    sh "$here/manifests.sh" --url="$url" "$new"
+    sh "$here/check-manifests.sh" "$new"
+fi
 sh "$here/checksums.sh" ${key:+--key="$key"} ${signer:+--signer="$signer"} "$new"
 [ "$trial" = yes ] || [ -z "$lacks" ] || die "this is not a whole release, and is not made: it lacks $lacks"
 # What checksums.sh read is what goes in place.
@@ -260,6 +296,12 @@ placing=yes
 mv -T "$new" "$out"
 rm -rf "$last"
 new=''
+if [ -z "$authenticode" ]; then
+    echo "$me: the Windows exes are unsigned: --authenticode=FILE signs them with a code-signing certificate"
+elif [ -z "$timestamp" ]; then
+    echo "$me: the Windows exes' signatures have no timestamp, and stop verifying when the certificate expires: --timestamp=URL gives one"
+fi
+[ -n "$url" ] || echo "$me: no winget or scoop manifests were made: --url=BASE, the address where the release is published, makes them"
 if [ "$trial" = yes ]; then
     echo "$me: a trial, in $out, which is not a release: it lacks ${lacks:-nothing; without --trial, it is made as the release}"
 else

@@ -172,4 +172,11 @@ if ! diff "$work/record.given" "$work/record.made" >"$work/record.diff"; then
     cat "$work/record.diff" >&2
     die "the rebuild made the same bytes, but its record, $rebuilt, differs from $record as above"
 fi
+# A signed release's zips: the rebuilt ones with the signatures published
+# beside the record are the published bytes.
+for signature in "$(dirname "$record")"/tiered-*-win*.exe.p7s; do
+    [ -f "$signature" ] || continue
+    zip=${signature##*/} && zip=${zip%.exe.p7s}.zip
+    [ ! -f "$out/$zip" ] || sh "$here/authenticode.sh" --attach --signatures="$(dirname "$record")" "$out/$zip" "$out/signed"
+done
 echo "$me: the rebuild in a fresh Debian $codename made the same bytes and record as $record says"

@@ -71,6 +71,7 @@ if [ -n "$deb" ]; then
 else
     needs zip zip
     needs zipinfo unzip
+    needs mandoc mandoc
 fi
 
 needs flock util-linux
@@ -215,11 +216,13 @@ tarball() { # folder: the .tar.gz of the folder below the current one, on standa
     rm "$stage/tarball.tar"
 }
 
-# 5. The archive: the program, its documents, LICENSE and the notices.
+# 5. The archive: the program, its documents, LICENSE and the notices;
+# for Windows, in the layout and the texts of Windows (windows.sh).
 archive=$stage/archive
 stage_install "$archive/$name" runtime licence
-docdir=$(dirname "$(find "$archive" -name README.md)")
+docdir=$(dirname "$(find "$archive" -name LICENSE)")
 cp -R "$stage/notices/NOTICE" "$stage/notices/third-party" "$docdir/"
+[ -n "$deb" ] || sh "$here/windows.sh" --folder="$archive/$name" --man="$build/tiered.1"
 normalise "$archive"
 if [ -n "$deb" ]; then
     packs="$name.tar.gz"

@@ -2,11 +2,16 @@
 # SPDX-FileCopyrightText: 2026 The tiered developers
 # SPDX-License-Identifier: MIT
 #
-# checks: the windows workflow and its zip; its tests again after a pause
+# checks: the windows workflow, its zip and the winget and scoop
+#         manifests of it; its tests again after a pause
 #         and after a Wine upgrade, leaving nothing running; two build
 #         folders' tests side by side; a prefix made before Wine's 32-bit
-#         half was installed; a dynamic build with tests refused
-# needs:  cmake wine wineserver zip unzip
+#         half was installed; a dynamic build with tests refused; the
+#         zip signed with a throwaway certificate, its tests on the
+#         signed exe, the signature on the unsigned zip giving the signed
+#         bytes; the Windows README's cmd lines in Wine's cmd, and its
+#         code pages as iconv reads the message's bytes
+# needs:  cmake wine wineserver zip unzip python3 osslsigncode openssl
 # writes: build/windows, build/ci-windows-2, build/ci-windows-dynamic
 . "$(dirname "$0")/../lib.sh"
 
@@ -36,3 +41,57 @@ else
     unchecked "a prefix made before Wine's 32-bit half was installed" "wine32:i386 is not installed"
 fi
 refused "-DTIERED_STATIC=ON" -- cmake --preset windows -B build/ci-windows-dynamic -DTIERED_STATIC=OFF
+# Authenticode, with a throwaway self-signed certificate made for the
+# run, never the maintainer's: the zip signed as publish.sh signs it, and
+# verified; the build's tests on the signed exe, under Wine; and the
+# signature, put on the unsigned zip, gives the signed zip's bytes.
+s=$work/authenticode
+mkdir -p "$s/signed"
+openssl req -x509 -newkey rsa:2048 -nodes -keyout "$s/key.pem" -out "$s/cert.pem" -days 2 \
+    -subj /CN=tiered-trial -addext extendedKeyUsage=codeSigning 2>/dev/null
+printf 'throwaway\n' >"$s/pass"
+openssl pkcs12 -export -inkey "$s/key.pem" -in "$s/cert.pem" -passout "file:$s/pass" -out "$s/cert.p12"
+cp -L build/windows/release/tiered-*-win64.zip build/windows/release/tiered-*-win64.zip.cdx.json "$s/signed/"
+sh packaging/authenticode.sh --try --authenticode="$s/cert.p12" --passphrase="$s/pass" </dev/null
+sh packaging/authenticode.sh --sign --authenticode="$s/cert.p12" --passphrase="$s/pass" --ca="$s/cert.pem" "$s/signed" </dev/null
+sh packaging/authenticode.sh --verify --ca="$s/cert.pem" "$s/signed"
+zip=$(cd "$s/signed" && echo tiered-*-win64.zip)
+unzip -q -d "$s/unpacked" "$s/signed/$zip"
+cp build/windows/tiered.exe "$s/unsigned.exe"
+cp "$s"/unpacked/*/tiered.exe build/windows/tiered.exe
+checked_ctest --test-dir build/windows -j 8 >"$work/signed.log" 2>&1 ||
+    { cat "$work/signed.log"; cp "$s/unsigned.exe" build/windows/tiered.exe; fail "the build's tests fail on the signed exe"; }
+cp "$s/unsigned.exe" build/windows/tiered.exe
+sh packaging/authenticode.sh --attach --signatures="$s/signed" --ca="$s/cert.pem" "build/windows/release/$zip" "$s/rebuilt"
+
+# The Windows README's cmd lines that Wine's cmd runs, as they stand
+# there, in the zip's folder: the example, and the copy of tiered.exe
+# into the user's own folder (not chcp, which Wine's cmd does not take
+# as Windows' does, nor PowerShell's lines).
+readme=packaging/windows/README.txt
+run=$work/readme
+mkdir -p "$run" && unzip -q -o -d "$run" build/windows/release/tiered-*-win64.zip
+folder=$(echo "$run"/tiered-*-win64)
+sed -n 's/^    \(echo 25 | .*\|mkdir "%LOCALAPPDATA%.*\|copy tiered\.exe .*\)$/\1\r/p' "$readme" >"$folder/readme.bat"
+[[ $(wc -l <"$folder/readme.bat") == 3 ]] || fail "$readme no longer has its echo 25, mkdir and copy lines for cmd"
+user=build/windows/wine/drive_c/users/$(id -un)/AppData/Local/Programs/tiered
+rm -rf "$user"
+[[ $(cd "$folder" && sh "$OLDPWD/cmake/wine.sh" "$OLDPWD/build/windows/wine" cmd /c readme.bat 2>&1 | grep -x '30\.00.') == 30.00* ]] ||
+    fail "$readme's echo 25 line does not print 30.00 in Wine's cmd"
+sh cmake/wine.sh build/windows/wine --stop
+cmp "$folder/tiered.exe" "$user/tiered.exe" || fail "$readme's cmd lines do not copy tiered.exe into %LOCALAPPDATA%\Programs\tiered"
+rm -rf "$user"
+
+# The Windows README's code pages show the message's bytes, as the man
+# page lists them, as those code pages' characters; and they are not
+# UTF-8.
+message=$(sed -n 's/^\.Ql \(c7 eb [0-9a-f ]*\) ,$/\1/p' doc/tiered.1)
+[[ -n $message ]] || fail "doc/tiered.1 no longer lists the message's bytes"
+# shellcheck disable=SC2059 # the format is the bytes, as \x escapes
+bytes() { local b; for b in $message; do printf "\\x$b"; done; }
+for page in 437 850; do
+    shown=$(bytes | iconv -f "CP$page" -t UTF-8)
+    grep -qF "code page $page:  $shown" packaging/windows/README.txt ||
+        fail "packaging/windows/README.txt does not show the message as code page $page does: $shown"
+done
+! bytes | iconv -f UTF-8 -t UTF-8 >/dev/null 2>&1 || fail "the message is UTF-8, which packaging/windows/README.txt says it is not"

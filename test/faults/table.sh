@@ -123,6 +123,9 @@ row packages "a program that is not the build's" "bin/tiered is not the build's 
     in_archive 'cp /bin/true */bin/tiered'
 row packages "a record without tiered's source date" "has no X-Tiered-Source-Date" \
     in_record '/^X-Tiered-Source-Date: /d'
+row packages 'a Windows zip with a text whose lines end in LF alone' \
+    'LICENSE.txt has a line end without CR before it (LF alone)' \
+    in_zip 'sed -i "s/\r\$//" */LICENSE.txt'
 
 # In a copy of a packaged build's record, beside its source release,
 # rebuild.sh: it stops before it makes a fresh Debian, unless SAYS is what
@@ -201,3 +204,25 @@ row reproduce:time "an SBOM dated by the month of its build" '"timestamp": "' \
     sed -i 's/date -u -d "@$epoch" +%Y-%m-%dT%H:%M:%SZ/date -u +%Y-%m-01T00:00:00Z/' packaging/sbom.sh
 row reproduce:fileordering "tarballs in the order in which the file system lists their folders" "file list" \
     sed -i 's/tar --create --sort=name /tar --create /' packaging/release.sh
+row manifests "a winget installer whose InstallerSha256 is not its zip's" \
+    "installer's InstallerSha256 is not" \
+    manifest_field winget/tiered.tiered.installer.yaml \
+    "s/InstallerSha256: '[0-9A-F]*'/InstallerSha256: 'E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855'/"
+row manifests "a winget installer whose RelativeFilePath is not in its zip" \
+    'bin\tiered.exe is not in' \
+    manifest_field winget/tiered.tiered.installer.yaml 's/\\tiered\.exe/\\bin\\tiered.exe/'
+row manifests "a winget installer whose Architecture is not its exe's" \
+    "says x86, but" \
+    manifest_field winget/tiered.tiered.installer.yaml 's/Architecture: x64/Architecture: x86/'
+row manifests "a scoop entry whose hash is not its zip's" \
+    "64bit's hash is not" \
+    manifest_field scoop/tiered.json 's/"hash": "[0-9a-f]*"/"hash": "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"/'
+row manifests "a scoop entry whose extract_dir is not its zip's folder" \
+    "64bit's extract_dir tiered is not a folder of" \
+    manifest_field scoop/tiered.json 's/"extract_dir": "tiered-[^"]*"/"extract_dir": "tiered"/'
+row authenticode "a signed exe whose signature does not verify" \
+    "/tiered.exe does not verify" \
+    in_zip 'printf x | dd of="$(echo tiered-*/tiered.exe)" bs=1 seek=4096 conv=notrunc 2>/dev/null'
+row rebuild-signature "a signed exe whose bytes without the signature are not the rebuild's" \
+    "less the signature, is not the rebuild's" \
+    in_zip 'printf x | dd of="$(echo tiered-*/tiered.exe)" bs=1 seek=4096 conv=notrunc 2>/dev/null'
