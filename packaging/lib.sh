@@ -214,12 +214,67 @@ record_origin() {
 record_lines() {
     awk -v name="$2:" '$1 == name { within = 1; next } within && /^ / { print substr($0, 2); next } { within = 0 }' "$1"
 }
-# record_stable RECORD: the record without the fields that dpkg-genbuildinfo
-# writes of the builder rather than of the build (when it ran, what the
-# machine has in /usr/local and the like, and the build's environment),
-# which two builders of the same bytes need not share.
+# record_stable RECORD [FIELD...]: the record without the fields that
+# dpkg-genbuildinfo writes of the builder rather than of the build (when it
+# ran, what the machine has in /usr/local and the like, and the build's
+# environment), which two builders of the same bytes need not share, nor
+# the FIELDs named.
 record_stable() {
-    awk '/^[^ ]/ { left_out = $1 == "Build-Date:" || $1 == "Build-Tainted-By:" || $1 == "Environment:" } !left_out' "$1"
+    record_stable_file=$1
+    shift
+    awk -v fields=" Build-Date Build-Tainted-By Environment $* " '
+        /^[^ ]/ { name = $1; sub(/:.*/, "", name); left_out = index(fields, " " name " ") > 0 }
+        !left_out' "$record_stable_file"
+}
+
+# record_only RECORD FIELD...: the record's FIELDs alone.
+record_only() {
+    record_only_file=$1
+    shift
+    awk -v fields=" $* " '
+        /^[^ ]/ { name = $1; sub(/:.*/, "", name); kept = index(fields, " " name " ") > 0 }
+        kept' "$record_only_file"
+}
+
+# compare_builds GIVEN MADE LESS NAME...: whether the files NAME... of the
+# folder MADE are those of the folder GIVEN, byte for byte; a record as
+# record_stable gives it less the fields LESS (space-separated; '' for
+# none), and a record's checksum file, which is of the whole record, not
+# at all.  Each that differs, or that either lacks, is named on standard
+# error with what diffoscope shows of it (diff -u or cmp where diffoscope
+# is not installed).  It returns 1 if any differ.
+compare_builds() {
+    compare_given=$1 compare_made=$2 compare_less=$3
+    shift 3
+    compare_tmp=$(mktemp -d) || exit 1
+    mkdir "$compare_tmp/given" "$compare_tmp/made"
+    compare_status=0
+    for compare_name; do
+        case $compare_name in *.buildinfo.sha256) continue ;; esac
+        for compare_side in given made; do
+            eval "compare_file=\$compare_$compare_side/\$compare_name"
+            if [ ! -f "$compare_file" ]; then
+                echo "${me:?}: $compare_file is not there" >&2
+                compare_status=1
+                continue 2
+            fi
+            case $compare_name in
+            # shellcheck disable=SC2086 # the field names
+            *.buildinfo) record_stable "$compare_file" $compare_less >"$compare_tmp/$compare_side/$compare_name" ;;
+            *) cp -L "$compare_file" "$compare_tmp/$compare_side/$compare_name" ;;
+            esac
+        done
+        cmp -s "$compare_tmp/given/$compare_name" "$compare_tmp/made/$compare_name" && continue
+        compare_status=1
+        echo "$me: $compare_name differs between $compare_given and $compare_made${compare_less:+, less $compare_less}:" >&2
+        if command -v diffoscope >/dev/null; then
+            (cd "$compare_tmp" && diffoscope --no-progress --text=- "given/$compare_name" "made/$compare_name") >&2
+        elif ! diff -u "$compare_tmp/given/$compare_name" "$compare_tmp/made/$compare_name" >&2; then
+            echo "$me: (diffoscope, where installed, shows what differs inside)" >&2
+        fi
+    done
+    rm -rf "$compare_tmp"
+    return $compare_status
 }
 
 # record_files RECORD: the files that a build record lists, one a line as

@@ -157,18 +157,41 @@ if ! clean_room "$work" "$codename" "$architectures" /dev/null >"$log" 2>&1; the
     die "the rebuild failed"
 fi
 
-# The same bytes, file by file, as the record's checksums say; and a
-# record that names the same packages, less what dpkg-genbuildinfo says
-# of the builder, and where the sources' time came from (an export here).
+# A rebuild is judged as rebuilders judge one: by the packages' bytes, as
+# the record's checksums give them; where they differ, and the release's
+# files are beside the record, diffoscope shows how.
 rm -rf "$out" && mkdir -p "$out" && echo "made by $me from $name" >"$out/$mark" && cp "$work"/made/* "$out/"
 record_files "$record" | sed 's/^\([0-9a-f]*\) [0-9]* /\1  /' >"$work/sums"
-(cd "$out" && sha256sum -c "$work/sums") || die "the rebuild made other bytes than $record says; they are in $out"
-rebuilt=$out/${record##*/}
-[ -f "$rebuilt" ] || die "the rebuild made no record ${record##*/}"
-record_stable "$record" | grep -v '^X-Tiered-Source-Date: ' >"$work/record.given"
-record_stable "$rebuilt" | grep -v '^X-Tiered-Source-Date: ' >"$work/record.made"
-if ! diff "$work/record.given" "$work/record.made" >"$work/record.diff"; then
-    cat "$work/record.diff" >&2
-    die "the rebuild made the same bytes, but its record, $rebuilt, differs from $record as above"
+files=$(record_files "$record" | cut -d' ' -f3- | paste -s -d' ' -)
+given=$(dirname "$record")
+if ! (cd "$out" && sha256sum -c --quiet "$work/sums") >"$work/sums.log" 2>&1; then
+    cat "$work/sums.log" >&2
+    # shellcheck disable=SC2086 # the files' names, which hold no space
+    if (cd "$given" && sha256sum -c --quiet "$work/sums") >/dev/null 2>&1; then
+        compare_builds "$given" "$out" '' $files || true
+    else
+        echo "$me: the files that $name lists are not beside it whole, to show how the rebuild's differ" >&2
+    fi
+    die "the rebuild made other bytes than $record says; they are in $out"
+fi
+# Its record: what the build used (the packages at their versions, what
+# the preset declares, the sources, the commit, the preset and its
+# settings) must be what the given one names; the rest, less what
+# dpkg-genbuildinfo says of the builder, and where the sources' time came
+# from (a rebuild builds the source release), is said where it differs.
+rebuilt=$out/$name
+[ -f "$rebuilt" ] || die "the rebuild made no record $name"
+used="Installed-Build-Depends X-Tiered-Build-Depends X-Tiered-Built-Using X-Tiered-Commit X-Tiered-Release-Preset X-Tiered-Release-Settings"
+mkdir "$work/given" "$work/made"
+# shellcheck disable=SC2086 # the fields' names
+record_only "$record" $used >"$work/given/$name"
+# shellcheck disable=SC2086
+record_only "$rebuilt" $used >"$work/made/$name"
+compare_builds "$work/given" "$work/made" '' "$name" ||
+    die "the rebuild made the same bytes, but its record, $rebuilt, names other packages or sources than $record, as above: the rebuild did not use what the record says"
+if ! compare_builds "$given" "$out" X-Tiered-Source-Date "$name"; then
+    echo "$me: warning: the rebuild made the same bytes from the same packages and sources; its record, $rebuilt, differs from $record as above, in what it says of the machine that made it, not of what it was made with" >&2
+    echo "$me: the rebuild in a fresh Debian $codename made the same bytes, from the packages that $record names"
+    exit 0
 fi
 echo "$me: the rebuild in a fresh Debian $codename made the same bytes and record as $record says"
