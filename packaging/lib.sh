@@ -175,7 +175,7 @@ clean_room() {
     shift 4
     # The hook unmounts the archive as it customizes: after the run.
     (cd "$clean_room_work" && mmdebstrap --variant=minbase --architectures="$clean_room_architectures" "$@" \
-        --customize-hook='mkdir "$1/work"' --customize-hook='sync-in in /work' \
+        --customize-hook='mkdir -p "$1/work"' --customize-hook='sync-in in /work' \
         --customize-hook='chroot "$1" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive sh /work/run' \
         --customize-hook='sync-out /made made' \
         --hook-dir=/usr/share/mmdebstrap/hooks/file-mirror-automount \

@@ -182,12 +182,12 @@ fi
 rebuilt=$out/$name
 [ -f "$rebuilt" ] || die "the rebuild made no record $name"
 used="Installed-Build-Depends X-Tiered-Build-Depends X-Tiered-Built-Using X-Tiered-Commit X-Tiered-Release-Preset X-Tiered-Release-Settings"
-mkdir "$work/given" "$work/made"
+mkdir "$work/used.given" "$work/used.made"
 # shellcheck disable=SC2086 # the fields' names
-record_only "$record" $used >"$work/given/$name"
+record_only "$record" $used >"$work/used.given/$name"
 # shellcheck disable=SC2086
-record_only "$rebuilt" $used >"$work/made/$name"
-compare_builds "$work/given" "$work/made" '' "$name" ||
+record_only "$rebuilt" $used >"$work/used.made/$name"
+compare_builds "$work/used.given" "$work/used.made" '' "$name" ||
     die "the rebuild made the same bytes, but its record, $rebuilt, names other packages or sources than $record, as above: the rebuild did not use what the record says"
 if ! compare_builds "$given" "$out" X-Tiered-Source-Date "$name"; then
     echo "$me: warning: the rebuild made the same bytes from the same packages and sources; its record, $rebuilt, differs from $record as above, in what it says of the machine that made it, not of what it was made with" >&2
