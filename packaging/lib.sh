@@ -252,21 +252,26 @@ compare_builds() {
     for compare_name; do
         case $compare_name in *.buildinfo.sha256) continue ;; esac
         for compare_side in given made; do
-            eval "compare_file=\$compare_$compare_side/\$compare_name"
+            compare_file=$compare_made/$compare_name
+            [ "$compare_side" = made ] || compare_file=$compare_given/$compare_name
             if [ ! -f "$compare_file" ]; then
                 echo "${me:?}: $compare_file is not there" >&2
                 compare_status=1
                 continue 2
             fi
             case $compare_name in
-            # shellcheck disable=SC2086 # the field names
-            *.buildinfo) record_stable "$compare_file" $compare_less >"$compare_tmp/$compare_side/$compare_name" ;;
+            *.buildinfo)
+                # shellcheck disable=SC2086 # the field names
+                record_stable "$compare_file" $compare_less >"$compare_tmp/$compare_side/$compare_name"
+                ;;
             *) cp -L "$compare_file" "$compare_tmp/$compare_side/$compare_name" ;;
             esac
         done
         cmp -s "$compare_tmp/given/$compare_name" "$compare_tmp/made/$compare_name" && continue
         compare_status=1
-        echo "$me: $compare_name differs between $compare_given and $compare_made${compare_less:+, less $compare_less}:" >&2
+        compare_what=$compare_name
+        case $compare_name in *.buildinfo) compare_what="$compare_name, less what it says of its builder${compare_less:+ and $compare_less}," ;; esac
+        echo "$me: $compare_what differs between $compare_given and $compare_made:" >&2
         if command -v diffoscope >/dev/null; then
             (cd "$compare_tmp" && diffoscope --no-progress --text=- "given/$compare_name" "made/$compare_name") >&2
         elif ! diff -u "$compare_tmp/given/$compare_name" "$compare_tmp/made/$compare_name" >&2; then
