@@ -98,6 +98,15 @@ case $(field Build-Architecture) in '' | *[!a-z0-9]*) die "$record names no Buil
 # (the win32 workflow's Wine, wine32:i386, which runs its tests).
 architectures=$( (dpkg --print-architecture; field Build-Architecture; sed -n 's/^[^:=]*:\([a-z0-9]*\)=.*/\1/p' "$work/in/pinned"
     sed -n 's/^[^:]*:\([a-z0-9]*\)$/\1/p' "$work/names") | sort -u | paste -s -d, -)
+# A build uses the packages of its own architectures alone: the builder's,
+# the program's and those that its preset declares.  A record that names
+# others (as one made in a clean room for several presets did) is said to:
+# the rebuild installs them too.
+own=" $(field Build-Architecture) $(field Architecture) $(sed -n 's/^[^:]*:\([a-z0-9]*\)$/\1/p' "$work/names" | paste -s -d' ' -) all "
+foreign=$(sed -n 's/^\([^:=]*:\([a-z0-9]*\)\)=.*/\2 \1/p' "$work/in/pinned" | while read -r a package; do
+    case $own in *" $a "*) ;; *) echo "$package" ;; esac
+done | paste -s -d' ' -)
+[ -z "$foreign" ] || echo "$me: warning: $record names packages of architectures that its build does not use, which the rebuild installs too: $foreign" >&2
 cp "$source_release" "$work/in/source.tar.gz"
 if [ -n "$archive" ]; then
     cp "$archive" "$work/sources.list"
