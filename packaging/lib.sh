@@ -239,8 +239,8 @@ record_only() {
 # compare_builds GIVEN MADE LESS NAME...: whether the files NAME... of the
 # folder MADE are those of the folder GIVEN, byte for byte; a record as
 # record_stable gives it less the fields LESS (space-separated; '' for
-# none), and a record's checksum file, which is of the whole record, not
-# at all.  Each that differs, or that either lacks, is named on standard
+# none), a release's checksum list less its lines of records, and what is
+# of a whole record (its checksum file, the list's signature) not at all.  Each that differs, or that either lacks, is named on standard
 # error with what diffoscope shows of it (diff -u or cmp where diffoscope
 # is not installed).  It returns 1 if any differ.
 compare_builds() {
@@ -250,7 +250,7 @@ compare_builds() {
     mkdir "$compare_tmp/given" "$compare_tmp/made"
     compare_status=0
     for compare_name; do
-        case $compare_name in *.buildinfo.sha256) continue ;; esac
+        case $compare_name in *.buildinfo.sha256 | *-SHA256SUMS.asc) continue ;; esac
         for compare_side in given made; do
             compare_file=$compare_made/$compare_name
             [ "$compare_side" = made ] || compare_file=$compare_given/$compare_name
@@ -264,6 +264,7 @@ compare_builds() {
                 # shellcheck disable=SC2086 # the field names
                 record_stable "$compare_file" $compare_less >"$compare_tmp/$compare_side/$compare_name"
                 ;;
+            *-SHA256SUMS) grep -v '\.buildinfo\(\.sha256\)\{0,1\}$' "$compare_file" >"$compare_tmp/$compare_side/$compare_name" ;;
             *) cp -L "$compare_file" "$compare_tmp/$compare_side/$compare_name" ;;
             esac
         done

@@ -183,23 +183,32 @@ if ! (cd "$out" && sha256sum -c --quiet "$work/sums") >"$work/sums.log" 2>&1; th
     fi
     die "the rebuild made other bytes than $record says; they are in $out"
 fi
-# Its record: what the build used (the packages at their versions, what
-# the preset declares, the sources, the commit, the preset and its
-# settings) must be what the given one names; the rest, less what
-# dpkg-genbuildinfo says of the builder, and where the sources' time came
-# from (a rebuild builds the source release), is said where it differs.
+# Its record: what the build used must be what the given one names: each
+# package that it names, at its version (the fresh Debian may have more:
+# mmdebstrap takes the first of a choice, usrmerge for Debian 12's
+# "usrmerge | usr-is-merged", where the builder had the other), what the
+# preset declares, the sources, the commit, the preset and its settings.
+# The rest, less what dpkg-genbuildinfo says of the builder, and where the
+# sources' time came from (a rebuild builds the source release), is said
+# where it differs.
 rebuilt=$out/$name
 [ -f "$rebuilt" ] || die "the rebuild made no record $name"
-used="Installed-Build-Depends X-Tiered-Build-Depends X-Tiered-Built-Using X-Tiered-Commit X-Tiered-Release-Preset X-Tiered-Release-Settings"
+record_lines "$record" Installed-Build-Depends | sed 's/,$//' | sort >"$work/packages.record"
+record_lines "$rebuilt" Installed-Build-Depends | sed 's/,$//' | sort >"$work/packages.rebuilt"
+lacking=$(comm -23 "$work/packages.record" "$work/packages.rebuilt" | paste -s -d, - | sed 's/,/, /g')
+[ -z "$lacking" ] ||
+    die "the rebuild made the same bytes, but its record, $rebuilt, does not name these packages that $record names, at those versions: $lacking; the rebuild did not use what the record says"
+used="X-Tiered-Build-Depends X-Tiered-Built-Using X-Tiered-Commit X-Tiered-Release-Preset X-Tiered-Release-Settings"
 mkdir "$work/used.given" "$work/used.made"
 # shellcheck disable=SC2086 # the fields' names
 record_only "$record" $used >"$work/used.given/$name"
 # shellcheck disable=SC2086
 record_only "$rebuilt" $used >"$work/used.made/$name"
 compare_builds "$work/used.given" "$work/used.made" '' "$name" ||
-    die "the rebuild made the same bytes, but its record, $rebuilt, names other packages or sources than $record, as above: the rebuild did not use what the record says"
+    die "the rebuild made the same bytes, but its record, $rebuilt, names other sources or build settings than $record, as above: the rebuild did not use what the record says"
 if ! compare_builds "$given" "$out" X-Tiered-Source-Date "$name"; then
-    echo "$me: warning: the rebuild made the same bytes from the same packages and sources; its record, $rebuilt, differs from $record as above, in what it says of the machine that made it, not of what it was made with" >&2
+    extra=$(comm -13 "$work/packages.record" "$work/packages.rebuilt" | paste -s -d, - | sed 's/,/, /g')
+    echo "$me: warning: the rebuild made the same bytes from every package, at its version, that $record names, and from the same sources and settings; its record, $rebuilt, differs from that one as above${extra:+, naming these packages too, which the fresh Debian has and the machine that made the release did not: $extra}" >&2
     echo "$me: the rebuild in a fresh Debian $codename made the same bytes, from the packages that $record names"
     exit 0
 fi
