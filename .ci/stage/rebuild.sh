@@ -8,7 +8,7 @@
 #         checksums; packaging/rebuild.sh refuses a record that would run
 #         a command or take a setting that the release step does not, and
 #         asks for each architecture that a record names (the trixie
-#         stage makes records again in fresh Debians);
+#         stage makes records again, each in a fresh Debian);
 #         packaging/sources.sh fetches the sources that it can, with
 #         their checksums, and names one that no archive has; put there
 #         by hand, as RELEASING.md says, it is taken, and the list names
