@@ -255,7 +255,7 @@ compare_builds() {
             compare_file=$compare_made/$compare_name
             [ "$compare_side" = made ] || compare_file=$compare_given/$compare_name
             if [ ! -f "$compare_file" ]; then
-                echo "${me:?}: $compare_file is not there" >&2
+                echo "${me:-compare_builds}: $compare_file is not there" >&2
                 compare_status=1
                 continue 2
             fi
@@ -272,11 +272,11 @@ compare_builds() {
         compare_status=1
         compare_what=$compare_name
         case $compare_name in *.buildinfo) compare_what="$compare_name, less what it says of its builder${compare_less:+ and $compare_less}," ;; esac
-        echo "$me: $compare_what differs between $compare_given and $compare_made:" >&2
+        echo "${me:-compare_builds}: $compare_what differs between $compare_given and $compare_made:" >&2
         if command -v diffoscope >/dev/null; then
             (cd "$compare_tmp" && diffoscope --no-progress --text=- "given/$compare_name" "made/$compare_name") >&2
         elif ! diff -u "$compare_tmp/given/$compare_name" "$compare_tmp/made/$compare_name" >&2; then
-            echo "$me: (diffoscope, where installed, shows what differs inside)" >&2
+            echo "${me:-compare_builds}: (diffoscope, where installed, shows what differs inside)" >&2
         fi
     done
     rm -rf "$compare_tmp"
