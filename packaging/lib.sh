@@ -173,13 +173,28 @@ deb_copyright() {
 clean_room() {
     clean_room_work=$1 clean_room_codename=$2 clean_room_architectures=$3 clean_room_target=$4
     shift 4
-    # The hook unmounts the archive as it customizes: after the run.
-    (cd "$clean_room_work" && mmdebstrap --variant=minbase --architectures="$clean_room_architectures" "$@" \
+    # The hook unmounts the archive as it customizes: after the run.  A run
+    # that fails leaves it mounted, read-only, in mmdebstrap's folder (its
+    # own in WORK/tmp, or TARGET), which mmdebstrap then cannot remove:
+    # it is unmounted here.
+    mkdir -p "$clean_room_work/tmp"
+    clean_room_status=0
+    (cd "$clean_room_work" && TMPDIR=$clean_room_work/tmp mmdebstrap --variant=minbase \
+        --architectures="$clean_room_architectures" "$@" \
         --customize-hook='mkdir -p "$1/work"' --customize-hook='sync-in in /work' \
         --customize-hook='chroot "$1" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive sh /work/run' \
         --customize-hook='sync-out /made made' \
         --hook-dir=/usr/share/mmdebstrap/hooks/file-mirror-automount \
-        "$clean_room_codename" "$clean_room_target" sources.list)
+        "$clean_room_codename" "$clean_room_target" sources.list) || clean_room_status=$?
+    if [ "$clean_room_status" -ne 0 ]; then
+        for clean_room_in in "$(realpath "$clean_room_work")/tmp" "$(realpath -m "$clean_room_target")"; do
+            [ "$clean_room_in" != /dev/null ] || continue
+            findmnt -rn -o TARGET | grep "^$clean_room_in/" | sort -r | while IFS= read -r clean_room_mount; do
+                umount "$clean_room_mount"
+            done
+        done
+    fi
+    return "$clean_room_status"
 }
 
 # local_archive DEBS DIR CODENAME: a flat apt archive in DIR of the .deb
