@@ -359,25 +359,19 @@ windows_checks() { # preset
         sh packaging/check-manifests.sh "$work/manifests"; } || fail "the manifests of $preset's zip do not check"
 }
 
-# made BUILD: the programs, packages, records and checksums that a build
-# folder holds.
-made() {
-    (cd "$1" && ls tiered tiered.exe ./tiered[-_]* 2>/dev/null)
+# build_outputs BUILD: the programs, packages, records and checksums that
+# a build folder holds.
+build_outputs() {
+    (cd "$1" && ls tiered tiered.exe tiered[-_]* 2>/dev/null)
 }
-# same TREE BUILD [PATTERN]: each file that made lists, but those matching
-# PATTERN, is the same in the tree's build; a record less what it says of
-# the builder (record_stable), and so without its checksum file.
-same() {
-    local tree=$1 build=$2 f n=0
-    while read -r f; do
-        [[ -n ${3-} && $f =~ $3 ]] && continue
-        case $f in
-        *.buildinfo) cmp <(record_stable "$build/$f") <(record_stable "$tree/$build/$f") ;;
-        *.buildinfo.sha256) continue ;;
-        *) cmp "$build/$f" "$tree/$build/$f" ;;
-        esac
-        n=$((n + 1))
-    done < <(made "$build")
-    ((n > 0)) || fail "$build holds nothing to compare with $tree's"
-    echo "$build: $n files the same from $tree"
+# same_outputs TREE BUILD [FIELD...]: each file that build_outputs lists is
+# the same in the tree's build, as compare_builds compares them (records
+# less the FIELDs too), which shows each difference with diffoscope.
+same_outputs() {
+    local tree=$1 build=$2 names
+    shift 2
+    mapfile -t names < <(build_outputs "$build")
+    ((${#names[@]} > 0)) || fail "$build holds nothing to compare with $tree's"
+    compare_builds "$build" "$tree/$build" "$*" "${names[@]}" || fail "$tree's $build is not the same as this tree's, as above"
+    echo "$build: ${#names[@]} files the same from $tree"
 }

@@ -30,7 +30,8 @@
 #     of the packages whose libraries the link map says were loaded, and
 #     each package carries the copyright file of each of those packages;
 #   - the record names the package of every header tiered was compiled
-#     from, and each copyright line of a header that grants "Permission to
+#     from, and no package of an architecture that the build does not
+#     use; each copyright line of a header that grants "Permission to
 #     use, copy, modify" is in the package's notices;
 #   - each notice that a member of the link obliges the packages to carry
 #     is in them, as this file has its text;
@@ -393,6 +394,13 @@ while read -r package; do
     grep -q "^ ${package%%:*}\(:[a-z0-9]*\)\{0,1\} (= $version),\{0,1\}\$" "$record" ||
         fail "the record does not name ${package%%:*} (= $version), whose headers tiered was built from"
 done <"$work/header-packages"
+# It names no package of another architecture than the build's own: this
+# machine's, the program's and those that the preset declares, whatever
+# else the machine has installed.
+own=" $(dpkg --print-architecture) $arch $(record_field "$record" X-Tiered-Build-Depends | grep -o ':[a-z0-9]*' | tr -d : | paste -s -d' ' -) "
+record_lines "$record" Installed-Build-Depends | sed -n 's/^\([^ :]*:[a-z0-9]*\) (.*/\1/p' | while read -r package; do
+    case $own in *" ${package#*:} "*) ;; *) fail "the record names $package, of an architecture that the build does not use" ;; esac
+done
 
 # What members of the link oblige the notices to say, kept here apart from
 # packaging/notices/, so that a notice lost there fails: a member, as a

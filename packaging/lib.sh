@@ -216,13 +216,28 @@ deb_copyright() {
 clean_room() {
     clean_room_work=$1 clean_room_codename=$2 clean_room_architectures=$3 clean_room_target=$4
     shift 4
-    # The hook unmounts the archive as it customizes: after the run.
-    (cd "$clean_room_work" && mmdebstrap --variant=minbase --architectures="$clean_room_architectures" "$@" \
-        --customize-hook='mkdir "$1/work"' --customize-hook='sync-in in /work' \
+    # The hook unmounts the archive as it customizes: after the run.  A run
+    # that fails leaves it mounted, read-only, in mmdebstrap's folder (its
+    # own in WORK/tmp, or TARGET), which mmdebstrap then cannot remove:
+    # it is unmounted here.
+    mkdir -p "$clean_room_work/tmp"
+    clean_room_status=0
+    (cd "$clean_room_work" && TMPDIR=$clean_room_work/tmp mmdebstrap --variant=minbase \
+        --architectures="$clean_room_architectures" "$@" \
+        --customize-hook='mkdir -p "$1/work"' --customize-hook='sync-in in /work' \
         --customize-hook='chroot "$1" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive sh /work/run' \
         --customize-hook='sync-out /made made' \
         --hook-dir=/usr/share/mmdebstrap/hooks/file-mirror-automount \
-        "$clean_room_codename" "$clean_room_target" sources.list)
+        "$clean_room_codename" "$clean_room_target" sources.list) || clean_room_status=$?
+    if [ "$clean_room_status" -ne 0 ]; then
+        for clean_room_in in "$(realpath "$clean_room_work")/tmp" "$(realpath -m "$clean_room_target")"; do
+            [ "$clean_room_in" != /dev/null ] || continue
+            findmnt -rn -o TARGET | grep "^$clean_room_in/" | sort -r | while IFS= read -r clean_room_mount; do
+                umount "$clean_room_mount"
+            done
+        done
+    fi
+    return "$clean_room_status"
 }
 
 # local_archive DEBS DIR CODENAME: a flat apt archive in DIR of the .deb
@@ -257,12 +272,73 @@ record_origin() {
 record_lines() {
     awk -v name="$2:" '$1 == name { within = 1; next } within && /^ / { print substr($0, 2); next } { within = 0 }' "$1"
 }
-# record_stable RECORD: the record without the fields that dpkg-genbuildinfo
-# writes of the builder rather than of the build (when it ran, what the
-# machine has in /usr/local and the like, and the build's environment),
-# which two builders of the same bytes need not share.
+# record_stable RECORD [FIELD...]: the record without the fields that
+# dpkg-genbuildinfo writes of the builder rather than of the build (when it
+# ran, what the machine has in /usr/local and the like, and the build's
+# environment), which two builders of the same bytes need not share, nor
+# the FIELDs named.
 record_stable() {
-    awk '/^[^ ]/ { left_out = $1 == "Build-Date:" || $1 == "Build-Tainted-By:" || $1 == "Environment:" } !left_out' "$1"
+    record_stable_file=$1
+    shift
+    awk -v fields=" Build-Date Build-Tainted-By Environment $* " '
+        /^[^ ]/ { name = $1; sub(/:.*/, "", name); left_out = index(fields, " " name " ") > 0 }
+        !left_out' "$record_stable_file"
+}
+
+# record_only RECORD FIELD...: the record's FIELDs alone.
+record_only() {
+    record_only_file=$1
+    shift
+    awk -v fields=" $* " '
+        /^[^ ]/ { name = $1; sub(/:.*/, "", name); kept = index(fields, " " name " ") > 0 }
+        kept' "$record_only_file"
+}
+
+# compare_builds GIVEN MADE LESS NAME...: whether the files NAME... of the
+# folder MADE are those of the folder GIVEN, byte for byte; a record as
+# record_stable gives it less the fields LESS (space-separated; '' for
+# none), a release's checksum list less its lines of records, and what is
+# of a whole record (its checksum file, the list's signature) not at all.  Each that differs, or that either lacks, is named on standard
+# error with what diffoscope shows of it (diff -u or cmp where diffoscope
+# is not installed).  It returns 1 if any differ.
+compare_builds() {
+    compare_given=$1 compare_made=$2 compare_less=$3
+    shift 3
+    compare_tmp=$(mktemp -d) || exit 1
+    mkdir "$compare_tmp/given" "$compare_tmp/made"
+    compare_status=0
+    for compare_name; do
+        case $compare_name in *.buildinfo.sha256 | *-SHA256SUMS.asc) continue ;; esac
+        for compare_side in given made; do
+            compare_file=$compare_made/$compare_name
+            [ "$compare_side" = made ] || compare_file=$compare_given/$compare_name
+            if [ ! -f "$compare_file" ]; then
+                echo "${me:-compare_builds}: $compare_file is not there" >&2
+                compare_status=1
+                continue 2
+            fi
+            case $compare_name in
+            *.buildinfo)
+                # shellcheck disable=SC2086 # the field names
+                record_stable "$compare_file" $compare_less >"$compare_tmp/$compare_side/$compare_name"
+                ;;
+            *-SHA256SUMS) grep -v '\.buildinfo\(\.sha256\)\{0,1\}$' "$compare_file" >"$compare_tmp/$compare_side/$compare_name" ;;
+            *) cp -L "$compare_file" "$compare_tmp/$compare_side/$compare_name" ;;
+            esac
+        done
+        cmp -s "$compare_tmp/given/$compare_name" "$compare_tmp/made/$compare_name" && continue
+        compare_status=1
+        compare_what=$compare_name
+        case $compare_name in *.buildinfo) compare_what="$compare_name, less what it says of its builder${compare_less:+ and $compare_less}," ;; esac
+        echo "${me:-compare_builds}: $compare_what differs between $compare_given and $compare_made:" >&2
+        if command -v diffoscope >/dev/null; then
+            (cd "$compare_tmp" && diffoscope --no-progress --text=- "given/$compare_name" "made/$compare_name") >&2
+        elif ! diff -u "$compare_tmp/given/$compare_name" "$compare_tmp/made/$compare_name" >&2; then
+            echo "${me:-compare_builds}: (diffoscope, where installed, shows what differs inside)" >&2
+        fi
+    done
+    rm -rf "$compare_tmp"
+    return $compare_status
 }
 
 # record_files RECORD: the files that a build record lists, one a line as

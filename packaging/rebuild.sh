@@ -99,6 +99,15 @@ case $(field Build-Architecture) in '' | *[!a-z0-9]*) die "$record names no Buil
 # (the win32 workflow's Wine, wine32:i386, which runs its tests).
 architectures=$( (dpkg --print-architecture; field Build-Architecture; sed -n 's/^[^:=]*:\([a-z0-9]*\)=.*/\1/p' "$work/in/pinned"
     sed -n 's/^[^:]*:\([a-z0-9]*\)$/\1/p' "$work/names") | sort -u | paste -s -d, -)
+# A build uses the packages of its own architectures alone: the builder's,
+# the program's and those that its preset declares.  A record that names
+# others (as one made in a clean room for several presets did) is said to:
+# the rebuild installs them too.
+own=" $(field Build-Architecture) $(field Architecture) $(sed -n 's/^[^:]*:\([a-z0-9]*\)$/\1/p' "$work/names" | paste -s -d' ' -) all "
+foreign=$(sed -n 's/^\([^:=]*:\([a-z0-9]*\)\)=.*/\2 \1/p' "$work/in/pinned" | while read -r a package; do
+    case $own in *" $a "*) ;; *) echo "$package" ;; esac
+done | paste -s -d' ' -)
+[ -z "$foreign" ] || echo "$me: warning: $record names packages of architectures that its build does not use, which the rebuild installs too: $foreign" >&2
 cp "$source_release" "$work/in/source.tar.gz"
 if [ -n "$archive" ]; then
     cp "$archive" "$work/sources.list"
@@ -158,19 +167,51 @@ if ! clean_room "$work" "$codename" "$architectures" /dev/null >"$log" 2>&1; the
     die "the rebuild failed"
 fi
 
-# The same bytes, file by file, as the record's checksums say; and a
-# record that names the same packages, less what dpkg-genbuildinfo says
-# of the builder, and where the sources' time came from (an export here).
+# A rebuild is judged as rebuilders judge one: by the packages' bytes, as
+# the record's checksums give them; where they differ, and the release's
+# files are beside the record, diffoscope shows how.
 rm -rf "$out" && mkdir -p "$out" && echo "made by $me from $name" >"$out/$mark" && cp "$work"/made/* "$out/"
 record_files "$record" | sed 's/^\([0-9a-f]*\) [0-9]* /\1  /' >"$work/sums"
-(cd "$out" && sha256sum -c "$work/sums") || die "the rebuild made other bytes than $record says; they are in $out"
-rebuilt=$out/${record##*/}
-[ -f "$rebuilt" ] || die "the rebuild made no record ${record##*/}"
-record_stable "$record" | grep -v '^X-Tiered-Source-Date: ' >"$work/record.given"
-record_stable "$rebuilt" | grep -v '^X-Tiered-Source-Date: ' >"$work/record.made"
-if ! diff "$work/record.given" "$work/record.made" >"$work/record.diff"; then
-    cat "$work/record.diff" >&2
-    die "the rebuild made the same bytes, but its record, $rebuilt, differs from $record as above"
+files=$(record_files "$record" | cut -d' ' -f3- | paste -s -d' ' -)
+given=$(dirname "$record")
+if ! (cd "$out" && sha256sum -c --quiet "$work/sums") >"$work/sums.log" 2>&1; then
+    cat "$work/sums.log" >&2
+    # shellcheck disable=SC2086 # the files' names, which hold no space
+    if (cd "$given" && sha256sum -c --quiet "$work/sums") >/dev/null 2>&1; then
+        compare_builds "$given" "$out" '' $files || true
+    else
+        echo "$me: the files that $name lists are not beside it whole, to show how the rebuild's differ" >&2
+    fi
+    die "the rebuild made other bytes than $record says; they are in $out"
+fi
+# Its record: what the build used must be what the given one names: each
+# package that it names, at its version (the fresh Debian may have more:
+# mmdebstrap takes the first of a choice, usrmerge for Debian 12's
+# "usrmerge | usr-is-merged", where the builder had the other), what the
+# preset declares, the sources, the commit, the preset and its settings.
+# The rest, less what dpkg-genbuildinfo says of the builder, and where the
+# sources' time came from (a rebuild builds the source release), is said
+# where it differs.
+rebuilt=$out/$name
+[ -f "$rebuilt" ] || die "the rebuild made no record $name"
+record_lines "$record" Installed-Build-Depends | sed 's/,$//' | sort >"$work/packages.record"
+record_lines "$rebuilt" Installed-Build-Depends | sed 's/,$//' | sort >"$work/packages.rebuilt"
+lacking=$(comm -23 "$work/packages.record" "$work/packages.rebuilt" | paste -s -d, - | sed 's/,/, /g')
+[ -z "$lacking" ] ||
+    die "the rebuild made the same bytes, but its record, $rebuilt, does not name these packages that $record names, at those versions: $lacking; the rebuild did not use what the record says"
+used="X-Tiered-Build-Depends X-Tiered-Built-Using X-Tiered-Commit X-Tiered-Release-Preset X-Tiered-Release-Settings"
+mkdir "$work/used.given" "$work/used.made"
+# shellcheck disable=SC2086 # the fields' names
+record_only "$record" $used >"$work/used.given/$name"
+# shellcheck disable=SC2086
+record_only "$rebuilt" $used >"$work/used.made/$name"
+compare_builds "$work/used.given" "$work/used.made" '' "$name" ||
+    die "the rebuild made the same bytes, but its record, $rebuilt, names other sources or build settings than $record, as above: the rebuild did not use what the record says"
+if ! compare_builds "$given" "$out" X-Tiered-Source-Date "$name"; then
+    extra=$(comm -13 "$work/packages.record" "$work/packages.rebuilt" | paste -s -d, - | sed 's/,/, /g')
+    echo "$me: warning: the rebuild made the same bytes from every package, at its version, that $record names, and from the same sources and settings; its record, $rebuilt, differs from that one as above${extra:+, naming these packages too, which the fresh Debian has and the machine that made the release did not: $extra}" >&2
+    echo "$me: the rebuild in a fresh Debian $codename made the same bytes, from the packages that $record names"
+    exit 0
 fi
 # A signed release's zips: the rebuilt ones with the signatures published
 # beside the record are the published bytes.

@@ -9,20 +9,26 @@
 # bytes.
 #
 #   record.sh --out=FILE --facts=DIR --version=V --system=NAME --commit=C
-#             --source-date=TEXT [--preset=NAME] [--build-depends=LIST]
+#             --source-date=TEXT --arch=ARCH [--preset=NAME] [--build-depends=LIST]
 #             [--maintainer='NAME <ADDRESS>']  FILE...
 #
 # FILE... are the source release, the packages and their SBOMs, whose
-# checksums it records.  dpkg-genbuildinfo's Installed-Build-Depends names
-# every installed package that the Essential ones, build-essential and the
-# Build-Depends below reach, through their dependencies and every choice
-# of them: the shell's own tools (sed, mawk, tar, gzip) among them, which
-# write bytes of the notices, the changelog and the archives.  Its
-# Build-Depends is what the preset declares, and the packages whose files
-# went into the packages (the headers that tiered was built from, the
-# copyright files and licence texts, the libraries that it links), as
-# dpkg says they were installed: so those are named at their versions
-# whether or not a preset declared them.
+# checksums it records; ARCH is the Debian architecture of the program
+# (the machine's own for Windows).  dpkg-genbuildinfo's
+# Installed-Build-Depends names every installed package that the
+# Essential ones, build-essential and the Build-Depends below reach,
+# through their dependencies and every choice of them: the shell's own
+# tools (sed, mawk, tar, gzip) among them, which write bytes of the
+# notices, the changelog and the archives.  Its Build-Depends is what the
+# preset declares, and the packages whose files went into the packages
+# (the headers that tiered was built from, the copyright files and
+# licence texts, the libraries that it links), as dpkg says they were
+# installed: so those are named at their versions whether or not a
+# preset declared them.  It sees only the installed packages of the
+# build's own architectures (the machine's, ARCH's, all, and those that
+# the preset declares): a machine that has others, such as a clean room
+# made for every preset, would have it name them, one choice of them or
+# another from run to run, which this build did not use.
 
 set -eu
 export LC_ALL=C
@@ -31,15 +37,17 @@ here=$(dirname "$0")
 # shellcheck source=lib.sh
 . "$here/lib.sh"
 
-out='' facts='' version='' system='' commit='' source_date='' preset='' build_depends='' maintainer=''
-options "out facts version system commit source-date preset build-depends maintainer" "$@"
+out='' facts='' version='' system='' commit='' source_date='' arch='' preset='' build_depends='' maintainer=''
+options "out facts version system commit source-date arch preset build-depends maintainer" "$@"
 shift "$options_used"
 command -v dpkg-genbuildinfo >/dev/null || die "the build record needs dpkg-genbuildinfo: install dpkg-dev"
+case $arch in '' | *[!a-z0-9]*) die "--arch=ARCH names the program's Debian architecture" ;; esac
 native=$(dpkg --print-architecture)
 
-# What went into the packages, by the packages that installed it, named
-# without the machine's own architecture (or all), as Build-Depends names
-# a package of it.
+# What went into the packages, by the packages that installed it (a file
+# that packages of several architectures share, as ARCH's: owners reads
+# $arch), named without the machine's own architecture (or all), as
+# Build-Depends names a package of it.
 cat "$facts/headers" "$facts/copied" | owners "whose file went into the packages" >"$facts/read-packages"
 observed=$(sort -u "$facts/read-packages" "$facts/packages" | sed -e "s/:$native\$//" -e 's/:all$//' |
     sort -u | paste -s -d, - | sed 's/,/, /g')
@@ -64,10 +72,20 @@ rm -rf "$debian" && mkdir "$debian"
 for file; do
     (cd "$facts" && dpkg-distaddfile "$(basename "$file")" - -) || die "dpkg-distaddfile could not list $file"
 done
+# The installed packages of the build's own architectures, as dpkg's
+# database has them, for dpkg-genbuildinfo to read.
+architectures=$( (echo "$native" && echo "$arch" && echo all &&
+    printf '%s\n' "$build_depends" "$observed" | grep -o ':[a-z0-9]*' | tr -d :) | sort -u | paste -s -d' ' -)
+mkdir "$debian/admin"
+awk -v architectures=" $architectures " '
+    /^Architecture: / { ours = index(architectures, " " $2 " ") > 0 }
+    { paragraph = paragraph $0 "\n" }
+    /^$/ { if (ours) printf "%s", paragraph; paragraph = ""; ours = 0 }
+    END { if (ours) printf "%s", paragraph }' "${DPKG_ADMINDIR:-/var/lib/dpkg}/status" >"$debian/admin/status"
 # From /, as Debian's tool writes the folder where it runs as Build-Path
 # when that is under /build/, and the build's path changes no byte.
-(cd / && dpkg-genbuildinfo --build=binary -c"$debian/control" -l"$debian/changelog" -f"$debian/files" \
-    -u"$(dirname "$1")" -O"$debian/buildinfo") || die "dpkg-genbuildinfo could not write the record"
+(cd / && dpkg-genbuildinfo --build=binary --admindir="$debian/admin" -c"$debian/control" -l"$debian/changelog" \
+    -f"$debian/files" -u"$(dirname "$1")" -O"$debian/buildinfo") || die "dpkg-genbuildinfo could not write the record"
 
 # A rebuild installs these versions from Debian's archive: say so when
 # apt's lists, as apt last fetched them, lack any (a builder behind the

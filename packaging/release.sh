@@ -322,7 +322,7 @@ sbom_packs=$(for pack in $packs; do echo "$pack.cdx.json"; done)
 set --
 for pack in $source_release $packs $sbom_packs; do set -- "$@" "$out/$pack"; done
 sh "$here/record.sh" --out="$out/$name.buildinfo" --facts="$facts" --version="$version" --system="$system" \
-    --commit="$commit" --source-date="$SOURCE_DATE_EPOCH ($(date -u -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%dT%H:%M:%SZ)), $from" \
+    --commit="$commit" --arch="$arch" --source-date="$SOURCE_DATE_EPOCH ($(date -u -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%dT%H:%M:%SZ)), $from" \
     --preset="$preset" --build-depends="$build_depends" --maintainer="$given_maintainer" "$@"
 
 # 9. Checked, with a checksum each, and in place of the last release:

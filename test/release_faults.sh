@@ -75,16 +75,11 @@ case " $* " in *" -T "*"/release ") [ "$SWITCH" = after ] || { touch "$MARK" && 
 case " $* " in *" -T "*"/release ") [ "$SWITCH" = before ] || { touch "$MARK" && sleep 60; } ;; esac
 END
 chmod +x "$work/mvbin/mv"
-# The record says when it was made: it is compared less that, and its
-# checksum not at all.
-in_place() {
-    (cd "$build" && for f in tiered-[0-9]* tiered_[0-9]*; do
-        case $f in *.buildinfo*) ;; *) sha256sum "$f" ;; esac
-    done) && record_stable "$record"
-}
+# The release in place is the last one as compare_builds compares two
+# builds: its record less what it says of when it was made.
 for switch in before after; do
     rm -f "$work/mark"
-    in_place >"$work/last"
+    rm -rf "$work/last" && mkdir "$work/last" && (cd "$build" && cp -L tiered-[0-9]* tiered_[0-9]* "$work/last/")
     SWITCH=$switch MARK=$work/mark REAL_MV=$(command -v mv) PATH="$work/mvbin:$PATH" \
         setsid env --default-signal=INT cmake --build "$build" --target packages >"$work/log" 2>&1 &
     run=$!
@@ -95,8 +90,8 @@ for switch in before after; do
     [ -e "$work/mark" ] || fail "interrupted $switch the switch: the run never came to it: $(tail -n 5 "$work/log")"
     kill -INT -"$run"
     ! wait $run || fail "interrupted $switch the switch: the run went on to its end"
-    in_place | cmp -s - "$work/last" ||
-        fail "interrupted $switch the switch: the release in place is not the last one, whole"
+    (cd "$work/last" && compare_builds "$work/last" "$build" '' tiered-[0-9]* tiered_[0-9]*) 2>"$work/compared" ||
+        fail "interrupted $switch the switch: the release in place is not the last one, whole: $(cat "$work/compared")"
     (cd "$build" && sha256sum -c --quiet ./*.sha256) >/dev/null 2>&1 ||
         fail "interrupted $switch the switch: the release in place is not whole"
 done

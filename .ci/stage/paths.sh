@@ -18,7 +18,7 @@ git clone -q . "$tree/tiered"
 ln -s "$tree/tiered" "$link"
 (cd "$link" && cmake --preset release -DBUILD_TESTING=OFF && cmake --build --preset release-packages) >"$work/paths.log" 2>&1 ||
     fail "the release failed at a path with a space: $(tail -n 20 "$work/paths.log")"
-same "$link" build/release
+same_outputs "$link" build/release
 # Changed, the record names the commit -dirty, and the packing warns.
 echo "// changed" >>"$link/src/tier_rule.cpp"
 (cd "$link" && cmake --build --preset release-packages) >"$work/paths.log" 2>&1

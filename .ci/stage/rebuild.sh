@@ -9,8 +9,8 @@
 #         a command or take a setting that the release step does not, or
 #         that lacks a field or names a version that the archive lacks,
 #         and asks for each architecture that a record names (the rows of
-#         test/faults/table.sh for rebuild; the trixie stage makes a
-#         record again in a fresh Debian);
+#         test/faults/table.sh for rebuild; the trixie stage makes
+#         records again, each in a fresh Debian);
 #         packaging/sources.sh fetches the sources that it can, with
 #         their checksums, and names one that no archive has; put there
 #         by hand, as RELEASING.md says, it is taken, and the list names

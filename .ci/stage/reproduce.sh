@@ -139,7 +139,7 @@ cpu=$(sed -n 's/^Cpus_allowed_list:[[:space:]]*\([0-9]*\).*/\1/p' /proc/self/sta
         taskset -c "$cpu" bash -c "umask 077 && pack_only ${presets[*]}"
 ) >"$work/elsewhere.log" 2>&1 || fail "$(cat "$work/elsewhere.log")"
 for build in "${presets[@]}"; do
-    same "$elsewhere/tiered" "build/$build"
+    same_outputs "$elsewhere/tiered" "build/$build"
 done
 # An export's record says that the time came from the export; the rest of
 # it is the same.
@@ -147,9 +147,7 @@ mkdir "$work/export"
 git archive HEAD | tar -x -C "$work/export"
 (cd "$work/export" && pack_only release windows) >"$work/export.log" 2>&1 || fail "$(cat "$work/export.log")"
 for build in build/release build/windows; do
-    same "$work/export" "$build" buildinfo
-    cmp <(record_stable "$(record_of "$build")" | grep -v '^X-Tiered-Source-Date: ') \
-        <(record_stable "$(record_of "$work/export/$build")" | grep -v '^X-Tiered-Source-Date: ')
+    same_outputs "$work/export" "$build" X-Tiered-Source-Date
     grep -q '^X-Tiered-Source-Date: .*, from the export$' "$(record_of "$work/export/$build")"
 done
 # A commit made after configuring dates the packages too, and the record

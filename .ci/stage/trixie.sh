@@ -14,13 +14,13 @@
 #         rebuild.sh's planted faults (the rows of test/faults/table.sh
 #         for publish), and interrupts of publish.sh's switch
 #         (test/publish_switch.sh); its .debs under lintian,
-#         installed and run under their emulators; the win32 record made
-#         again in another fresh Debian 13, the same bytes and record, from
-#         an archive of the first's packages alone; then, in the
-#         first, what README.md's and BUILDING.md's install lines name,
+#         installed and run under their emulators; the Linux and the win32
+#         records made again, each in another fresh Debian 13, the same
+#         bytes and records, from an archive of the first's packages alone;
+#         then, in the first, what README.md's and BUILDING.md's install lines name,
 #         and the workflows that the release leaves out; here, the SBOMs
 # needs:  git mmdebstrap apt-ftparchive unshare jq gpg gpgv lintian qemu-aarch64 qemu-i386 qemu-arm qemu-riscv64
-# writes: build/ci-log/trixie: the release, its log and the rebuild
+# writes: build/ci-log/trixie: the release, its log and the rebuilds
 . "$(dirname "$0")/../lib.sh"
 
 clean_tree
@@ -130,12 +130,19 @@ without_install_lines() {
 refused 'gpgv: not found' -- without_install_lines
 echo "the README's check of a download without its install lines fails on a minimal Debian 13, for want of gpgv"
 
-# One record made again, in another fresh Debian 13: 32-bit Windows', whose
-# tests need Wine there, and so an architecture that only its Build-Depends
-# names (wine32:i386); from an archive of the packages that the first
-# installed, as Debian's will not keep their versions, with no network.
+# Two records made again, each in another fresh Debian 13, by RELEASING.md's
+# command: the Linux one, and 32-bit Windows', whose tests need Wine there,
+# and so an architecture that only its Build-Depends names (wine32:i386);
+# from an archive of the packages that the first installed, as Debian's
+# will not keep their versions, with no network.
 local_archive "$work/root/var/cache/apt/archives" "$work/archive" trixie >"$work/archive.list"
-unshare -n sh packaging/rebuild.sh --archive="$work/archive.list" "$published/tiered-$version-win32.buildinfo" "" "$kept/rebuilt"
+for system in Linux win32; do
+    unshare -n sh packaging/rebuild.sh --archive="$work/archive.list" "$published/tiered-$version-$system.buildinfo" "" \
+        "$kept/rebuilt/$system" | tee "$work/rebuilt.out"
+    # The same bytes, and a record that names what the rebuild used.
+    [[ $(tail -n 1 "$work/rebuilt.out") == *"made the same bytes and record as"* ]] ||
+        fail "the $system record, made again, is not the same record: $(cat "$work/rebuilt.out")"
+done
 
 # Then, in the first Debian 13, as a user there would: exactly what
 # README.md's and BUILDING.md's install lines name, and the workflows that

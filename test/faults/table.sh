@@ -73,6 +73,8 @@ row stage:release "Ninja's ./ in an object's path, left as it is" "no compile co
     sed -i '/cmake_path(NORMAL_PATH object)/d' test/hardened.cmake
 row stage:win32 "the 32-bit Windows program built for this machine's CPU (-march=native in its toolchain file)" "-march=native in the compile command of" \
     sed -i '$a add_compile_options(-march=native)' cmake/mingw-w64-i686.cmake
+row stage:release 'record.sh takes a file that packages of several architectures share as the first one'"'"'s, not the program'"'"'s architecture'"'"'s (on a machine with packages of other architectures)' \
+    'of an architecture that the build does not use' sed -i 's/^native=\$(dpkg --print-architecture)$/&; arch=none/' packaging/record.sh
 
 # In a copy of a packaged Linux build's outputs, check.sh.
 row packages "Built-Using naming one source" "the record's X-Tiered-Built-Using is not" \
@@ -126,6 +128,8 @@ row packages "a record without tiered's source date" "has no X-Tiered-Source-Dat
 row packages 'a Windows zip with a text whose lines end in LF alone' \
     'LICENSE.txt has a line end without CR before it (LF alone)' \
     in_zip 'sed -i "s/\r\$//" */LICENSE.txt'
+row packages 'a record that names an installed package of an architecture that its build does not use' \
+    'the record names gcc-14-base:s390x, of an architecture that the build does not use' foreign_package_in_record
 
 # In a copy of a packaged build's record, beside its source release,
 # rebuild.sh: it stops before it makes a fresh Debian, unless SAYS is what
@@ -147,6 +151,8 @@ row rebuild "a package of another architecture that only Build-Depends names" "m
     in_record 's/^X-Tiered-Build-Depends: .*/&, wine32:i386/; /^ [^ ]*:[a-z0-9]* (= /d'
 row rebuild "a record without its source release beside it" "is not beside the record: put it in" \
     without_source_release
+row rebuild 'a rebuild that makes other bytes than the record says, shown by diffoscope' \
+    'the rebuild made other bytes than' rebuild_makes_other_bytes
 
 # In a copy of the tree whose release is built, packing
 # (cmake --build $tree_build --target packages).
