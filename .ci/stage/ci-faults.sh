@@ -75,6 +75,7 @@ row() {
     [[ -z $first ]] || wait "$first" || fail "$what: the first run failed; its output: $kept/$n-first.log"
     rm -rf --one-file-system "$clone"
     echo "$what: .ci/run $* $ends, saying: $says"
+    checked "$what"
 }
 n=0
 

@@ -14,4 +14,4 @@
 . "$(dirname "$0")/../lib.sh"
 
 repack release
-sh test/release_faults.sh build/release
+check "the release step's planted faults" sh test/release_faults.sh build/release
