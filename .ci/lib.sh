@@ -8,6 +8,7 @@
 # which the run removes however it ends.
 
 set -euo pipefail
+self=$(realpath -m -- "$0")
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 # shellcheck source=../packaging/lib.sh
 me=.ci/run . packaging/lib.sh
@@ -15,6 +16,26 @@ me=.ci/run . packaging/lib.sh
 stage=$(basename "$0" .sh)
 work=${CI_WORK-}
 built=${CI_BUILT-}
+# A folder beside the stage's log, emptied for this run, for what the
+# stage keeps after it: the logs of runs that it starts, and whatever a
+# message may name.  The run's temporary folder goes with the run.
+kept() {
+    local folder=${CI_LOG:-$PWD/build/ci-log/$stage.log}
+    folder=${folder%.log}
+    rm -rf --one-file-system "$folder" && mkdir -p "$folder" && echo "$folder"
+}
+
+say() { printf '\n==== %s\n' "$*"; }
+fail() {
+    echo ".ci/run: $*" >&2
+    exit 1
+}
+root() { ((EUID == 0)); }
+# may_fail COMMAND...: a command whose failure changes nothing that a
+# stage checks (a process already gone, no line to keep): the one way in
+# a stage to let a command fail, as lint has it.
+may_fail() { "$@" || true; }
+
 # One run at a time in a clone: two builds of one folder break each other,
 # and two runs would write the same logs.  A stage run by hand takes the
 # clone's lock as .ci/run does; a run that a stage of this clone's run
@@ -47,7 +68,7 @@ if [[ $0 == */stage/*.sh ]]; then
         # hold after it).
         mkdir -p build
         status=0
-        TIERED_CI_LOCK=$lock flock -n -o -E 75 "$lock" bash "$0" "$@" || status=$?
+        TIERED_CI_LOCK=$lock flock -n -o -E 75 "$lock" bash "$self" "$@" || status=$?
         ((status != 75)) || locked_out
         exit "$status"
     elif [[ -z $work ]]; then
@@ -55,26 +76,6 @@ if [[ $0 == */stage/*.sh ]]; then
         trap 'status=$?; ((status != 0)) || ! checked_nothing "$stage" "$work" || status=1; rm -rf --one-file-system "$work"; exit "$status"' EXIT
     fi
 fi
-
-# A folder beside the stage's log, emptied for this run, for what the
-# stage keeps after it: the logs of runs that it starts, and whatever a
-# message may name.  The run's temporary folder goes with the run.
-kept() {
-    local folder=${CI_LOG:-$PWD/build/ci-log/$stage.log}
-    folder=${folder%.log}
-    rm -rf --one-file-system "$folder" && mkdir -p "$folder" && echo "$folder"
-}
-
-say() { printf '\n==== %s\n' "$*"; }
-fail() {
-    echo ".ci/run: $*" >&2
-    exit 1
-}
-root() { ((EUID == 0)); }
-# may_fail COMMAND...: a command whose failure changes nothing that a
-# stage checks (a process already gone, no line to keep): the one way in
-# a stage to let a command fail, as lint has it.
-may_fail() { "$@" || true; }
 
 # A check that cannot run says so.  A stage names beforehand what it may
 # leave unchecked on this machine, and why (expect_unchecked); anything

@@ -111,6 +111,8 @@ said=$(sed -n '/^The stages, in the order of `--list`:/,/^$/p' CONTRIBUTING.md |
 [[ $said == "${listed[*]}" ]] ||
     wrong+=("CONTRIBUTING.md's list of the stages, '${said:-none}', is not .ci/stages' '${listed[*]}'")
 {
+    # shellcheck disable=SC2086 # one stage a word
+    printf "CONTRIBUTING.md's list of the stages\t%s\n" $said
     install_lines 13 README.md BUILDING.md CONTRIBUTING.md | cut -f 2 | tr ' ' '\n' | sed 's/^/an install line\t/'
     documents | xargs grep -o -E '`[a-z0-9][a-z0-9-]*` stages?\b' | sed 's/:`\(.*\)`.*/\t\1/'
     documents | xargs grep -o -E '\.ci/run( --?[a-z]+)*( [a-z0-9][a-z0-9-]*)+' | sed -E 's/:\.ci\/run( --?[a-z]+)*/:/' |

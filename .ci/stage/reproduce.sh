@@ -53,7 +53,9 @@ artifacts_of() { # preset
 # which passes on no exported function), with those variations, and
 # diffoscope compares them with those in $work/NAME/control, or, where
 # that is missing, with another build of its own; its comparison is
-# $work/NAME/store/experiment-1.diffoscope.out.
+# $work/NAME/store/experiment-1.diffoscope.out, and its log
+# build/ci-log/reproduce/NAME.log, which stays after the run.
+kept=$(kept)
 varied() {
     local name=$1 source=$2 p pattern patterns control=() artifacts=''
     shift 2
@@ -65,7 +67,15 @@ varied() {
     done
     [[ -d $work/$name/control ]] && control=(--control-build "$work/$name/control")
     (cd "$work/$name" && reprotest -v "${vary[@]}" "${control[@]}" --store-dir "$work/$name/store" \
-        -s "$source" "bash -c '. .ci/lib.sh && pack_only $* && stable_records $*'" "$artifacts") >"$work/$name/reprotest.log" 2>&1
+        -s "$source" "bash -c '. .ci/lib.sh && pack_only $* && stable_records $*'" "$artifacts") >"$kept/$name.log" 2>&1
+}
+# reprotest_said NAME: what the tools of a run of reprotest said of their
+# failures (faketime's "sem_open: File exists", a build's error), which
+# its own last lines, the script that it ran, do not show.
+reprotest_said() {
+    echo "its log, $kept/$1.log, says:"
+    awk '!/^(INFO|DEBUG):/ && tolower($0) ~ /error|fail|cannot|exists|denied|no such/ { print; if (++n == 20) exit }
+        END { exit n == 0 }' "$kept/$1.log" || tail -n 40 "$kept/$1.log"
 }
 # Faults that reprotest must find, planted in a clone whose release it
 # builds twice: each the variation that finds it, a change to a file by a
@@ -92,7 +102,7 @@ faults=(
         IFS='|' read -r variation file script want <<<"$fault"
         [[ " ${vary[*]} " != *" --vary=-$variation "* ]] || continue
         grep -qF -- "$want" "$out" 2>/dev/null ||
-            fail "with '$script' in $file, diffoscope did not show '$want': $(tail -n 40 "$work/planted/reprotest.log")"
+            fail "with '$script' in $file, diffoscope did not show '$want'; $(reprotest_said planted)"
         echo "reprotest: varying $variation finds $file with '$script', as diffoscope shows: $(grep -m 1 -F -- "$want" "$out")"
     done
 ) >"$work/planted.log" 2>&1 &
@@ -116,12 +126,12 @@ missed=0
 wait "$planted" || missed=1
 if ((differs)); then
     out=$work/varied/store/experiment-1.diffoscope.out
-    [[ -s $out ]] || fail "reprotest could not build the packages again: $(tail -n 40 "$work/varied/reprotest.log")"
+    [[ -s $out ]] || fail "reprotest could not build the packages again; $(reprotest_said varied)"
     fail "built again by reprotest, the packages differ from this tree's, as diffoscope shows:
-$(grep '^INFO:reprotest.build:' "$work/varied/reprotest.log")
+$(grep '^INFO:reprotest.build:' "$kept/varied.log")
 $(cat "$out")"
 fi
-sed -n 's/^INFO:reprotest.build:\(.* variation: \)/varied: \1/p' "$work/varied/reprotest.log"
+sed -n 's/^INFO:reprotest.build:\(.* variation: \)/varied: \1/p' "$kept/varied.log"
 echo "reprotest: ${presets[*]}: the same packages, records and checksums as this tree's"
 ((missed == 0)) || fail "$(cat "$work/planted.log")"
 cat "$work/planted.log"
