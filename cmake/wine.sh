@@ -106,10 +106,13 @@ stop_server() {
     wine-??????) rm -rf "/tmp/$folder" ;;
     esac
 }
-# A prefix cut short while Wine made it has its .update-timestamp and no
-# registry, and Wine takes it as made; every program then fails.  So a
-# prefix is marked made only once it is whole, its registry written (as
-# its server ends), and one without the mark is made afresh.
+# Wine writes .update-timestamp once it has made the prefix, and its
+# server the registry only when it ends or every 30 s: a prefix cut short
+# while being made has its .update-timestamp and no registry, and Wine
+# takes it as made; every program then fails.  So a prefix is marked made
+# only once it is whole, after its server has ended as it does when left
+# alone (its programs ended, the registry written), and a prefix without
+# the mark is made afresh.
 made=$prefix/.made
 make_prefix() {
     if [ ! -f "$made" ]; then
@@ -117,8 +120,9 @@ make_prefix() {
         find "$prefix" -mindepth 1 -maxdepth 1 ! -name .runtime -exec rm -rf {} +
     fi
     rm -f "$made"
-    serve 10
+    serve 1
     boot || return
+    wineserver -w
     stop_server
     [ -f "$prefix/system.reg" ] || {
         echo "wine.sh: wineboot left $prefix without its registry" >&2
