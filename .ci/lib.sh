@@ -50,6 +50,9 @@ checked() { [[ -z $work ]] || echo "$*" >>"$work/checked"; }
 check() { # WHAT COMMAND...: the command, which must pass, checked as WHAT
     local what=$1
     shift
+    # In a function run here, as in any called beside ||, no failing
+    # command would stop it.
+    [[ $(type -t "$1") != function ]] || fail "check $1: check runs a program, not a function"
     "$@" || return
     checked "$what"
 }

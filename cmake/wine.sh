@@ -113,13 +113,13 @@ stop_server() {
 # only once it is whole, after its server has ended as it does when left
 # alone (its programs ended, the registry written), and a prefix without
 # the mark is made afresh.
-made=$prefix/.made
+finished=$prefix/.made
 make_prefix() {
-    if [ ! -f "$made" ]; then
+    if [ ! -f "$finished" ]; then
         stop_server
         find "$prefix" -mindepth 1 -maxdepth 1 ! -name .runtime -exec rm -rf {} +
     fi
-    rm -f "$made"
+    rm -f "$finished"
     serve 1
     boot || return
     wineserver -w
@@ -128,13 +128,13 @@ make_prefix() {
         echo "wine.sh: wineboot left $prefix without its registry" >&2
         return 1
     }
-    : >"$made"
+    : >"$finished"
 }
 
 case $1 in
 --start)
     stop_server
-    if [ ! -f "$made" ] || stale; then make_prefix || exit; fi
+    if [ ! -f "$finished" ] || stale; then make_prefix || exit; fi
     serve && boot
     exit
     ;;
@@ -146,7 +146,7 @@ esac
 
 # The tests' fixture boots the prefix before any test; but CTest lists the
 # unit tests first, by running them, and someone may run a program by hand.
-if [ ! -f "$made" ] || stale; then
+if [ ! -f "$finished" ] || stale; then
     make_prefix || exit
     serve 10
     boot || exit

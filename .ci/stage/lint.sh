@@ -126,7 +126,7 @@ checked "the stages, as .ci/stages, .ci/stage/ and the documents name them"
 
 # A failing command stops a stage, and no stage lets one pass unseen: no
 # "|| true", "|| :", "; true", "&& true", "|| exit 0", "|| return 0",
-# "|| echo" (with no fail after it), "set +e", a statement that starts
+# "cmd || echo" (with no fail after it), "set +e", a statement that starts
 # with "!" (which set -e never stops at), in a stage or in lib.sh, but
 # may_fail, which says that a command may fail.
 awk '
@@ -136,8 +136,8 @@ awk '
         line = $0
         sub(/^[ \t]*#.*/, "", line); sub(/[ \t]+#[^"\x27]*$/, "", line)
         bad = line ~ /(\|\||&&|;)[ \t]*(true|:)[ \t]*($|;|\)|\})/ ||
-            line ~ /\|\|[ \t]*(exit|return)[ \t]+0\>/ ||
-            line ~ /\|\|[ \t]*(echo|printf|say)\>/ && line !~ /fail/ ||
+            line ~ /\|\|[ \t]*(exit|return)[ \t]+0([^0-9]|$)/ ||
+            line ~ /[^] \t)][ \t]*\|\|[ \t]*(echo|printf|say)([ \t]|$)/ && line !~ /fail|&& echo/ ||
             line ~ /(^|[;&|][ \t]*)set[ \t]+\+[a-z]*e/ || line ~ /set[ \t]+\+o[ \t]+(errexit|pipefail)/ ||
             line ~ /^[ \t]*![ \t]/ && line !~ /\|\||&&|then/ && prev !~ /(\|\||&&|\\)$/
         if (bad) { print FILENAME ":" FNR ": " $0; found = 1 }
