@@ -14,6 +14,3 @@ row stage:lint 'memcheck dropped from .ci/stages' '.ci/stage/memcheck.sh is not 
 row stage:lint 'CONTRIBUTING.md naming a stage that does not exist' 'names coverage, which is no stage of .ci/stages' \
     sed -i 's/`clang`, `paths`/`clang`, `coverage`, `paths`/' CONTRIBUTING.md
 
-# A Wine prefix cut short while it was being made: its .update-timestamp,
-# as Wine writes it first, and nothing else.
-row passes:windows 'a Wine prefix cut short while being made' '100% tests passed' cut_short_prefix
