@@ -40,7 +40,7 @@ may_fail() { "$@" || true; }
 # and two runs would write the same logs.  A stage run by hand takes the
 # clone's lock as .ci/run does; a run that a stage of this clone's run
 # starts (the interrupt stage's) goes on, with logs of its own.
-lock=$PWD/build/ci-run.lock
+clone_lock=$PWD/build/ci-run.lock
 locked_out() { fail "another .ci/run is running in this clone, $PWD: wait for it to end, or run in another clone"; }
 
 # What a stage checked, a line each in $work/checked, as the helpers that
@@ -65,13 +65,13 @@ if [[ $0 == */stage/*.sh ]]; then
     # A stage that stops at a failing command says which.
     stopped() { echo ".ci/run: $stage stopped at line $1 of $0: ${2%%$'\n'*}" >&2; }
     trap 'stopped "$LINENO" "$BASH_COMMAND"' ERR
-    if [[ -z $work && ${TIERED_CI_LOCK-} != "$lock" ]]; then
+    if [[ -z $work && ${TIERED_CI_LOCK-} != "$clone_lock" ]]; then
         # Run by hand, outside .ci/run: again, holding the clone's lock
         # (which what it leaves running, such as Wine's server, does not
         # hold after it).
         mkdir -p build
         status=0
-        TIERED_CI_LOCK=$lock flock -n -o -E 75 "$lock" bash "$self" "$@" || status=$?
+        TIERED_CI_LOCK=$clone_lock flock -n -o -E 75 "$clone_lock" bash "$self" "$@" || status=$?
         ((status != 75)) || locked_out
         exit "$status"
     elif [[ -z $work ]]; then

@@ -98,13 +98,18 @@ if [ -x /usr/lib/wine/wine ] && [ ! -d "$prefix/drive_c/windows/syswow64" ] &&
     echo 0 >"$prefix/.update-timestamp"
 fi
 
+# The server's folder in /tmp, which the prefix names, goes with it; a
+# server that has gone already (its namespace ended) left its folder, and
+# wineserver -k, finding none, makes and names another.
 stop_server() {
+    was=$(cat "$prefix/wineserver" 2>/dev/null)
     wineserver -k 2>/dev/null
     wineserver -w
-    folder=$(cat "$prefix/wineserver" 2>/dev/null)
-    case $folder in
-    wine-??????) rm -rf "/tmp/$folder" ;;
-    esac
+    for folder in "$was" "$(cat "$prefix/wineserver" 2>/dev/null)"; do
+        case $folder in
+        wine-??????) rm -rf "/tmp/$folder" ;;
+        esac
+    done
 }
 # Wine writes .update-timestamp once it has made the prefix, and its
 # server the registry only when it ends or every 30 s: a prefix cut short

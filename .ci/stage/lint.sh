@@ -91,7 +91,7 @@ done < <(jq -r '.configurePresets[] | select(.cacheVariables.TIERED_BUILD_DEPEND
 # its header, that stops at a failing command (lib.sh's set -e), and each
 # script there is named in .ci/stages; CONTRIBUTING.md lists them all, in
 # their order; and every stage that a document names (in its install
-# lines, as "the NAME stage", or in a .ci/run command) is one.
+# lines, as "the NAME stage", or in a .ci/run command in code) is one.
 mapfile -t listed < <(stages)
 wrong=()
 for f in .ci/stage/*.sh; do
@@ -115,7 +115,7 @@ said=$(sed -n '/^The stages, in the order of `--list`:/,/^$/p' CONTRIBUTING.md |
     printf "CONTRIBUTING.md's list of the stages\t%s\n" $said
     install_lines 13 README.md BUILDING.md CONTRIBUTING.md | cut -f 2 | tr ' ' '\n' | sed 's/^/an install line\t/'
     documents | xargs grep -o -E '`[a-z0-9][a-z0-9-]*` stages?\b' | sed 's/:`\(.*\)`.*/\t\1/'
-    documents | xargs grep -o -E '\.ci/run( --?[a-z]+)*( [a-z0-9][a-z0-9-]*)+' | sed -E 's/:\.ci\/run( --?[a-z]+)*/:/' |
+    documents | xargs grep -o -E '(^|`)\.ci/run( --?[a-z]+)*( [a-z0-9][a-z0-9-]*)+' | sed -E 's/:`?\.ci\/run( --?[a-z]+)*/:/' |
         awk -F: '{ n = split($2, w, " "); for (i = 1; i <= n; i++) print $1 "\t" w[i] }'
 } | while IFS=$'\t' read -r where name; do
     [[ -z $name || " ${listed[*]} " == *" $name "* ]] || echo "$where names $name, which is no stage of .ci/stages"
