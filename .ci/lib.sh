@@ -8,6 +8,7 @@
 # which the run removes however it ends.
 
 set -euo pipefail
+self=$(realpath -m -- "$0")
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 # shellcheck source=../packaging/lib.sh
 me=.ci/run . packaging/lib.sh
@@ -15,17 +16,6 @@ me=.ci/run . packaging/lib.sh
 stage=$(basename "$0" .sh)
 work=${CI_WORK-}
 built=${CI_BUILT-}
-if [[ $0 == */stage/*.sh ]]; then
-    # A stage that stops at a failing command says which.
-    stopped() { echo ".ci/run: $stage stopped at line $1 of $0: ${2%%$'\n'*}" >&2; }
-    trap 'stopped "$LINENO" "$BASH_COMMAND"' ERR
-    if [[ -z $work ]]; then
-        # Run by hand, outside .ci/run.
-        work=$(mktemp -d)
-        scratch "$work"
-    fi
-fi
-
 # A folder beside the stage's log, emptied for this run, for what the
 # stage keeps after it: the logs of runs that it starts, and whatever a
 # message may name.  The run's temporary folder goes with the run.
@@ -41,6 +31,54 @@ fail() {
     exit 1
 }
 root() { ((EUID == 0)); }
+# may_fail COMMAND...: a command whose failure changes nothing that a
+# stage checks (a process already gone, no line to keep): the one way in
+# a stage to let a command fail, as lint has it.
+may_fail() { "$@" || true; }
+
+# One run at a time in a clone: two builds of one folder break each other,
+# and two runs would write the same logs.  A stage run by hand takes the
+# clone's lock as .ci/run does; a run that a stage of this clone's run
+# starts (the interrupt stage's) goes on, with logs of its own.
+clone_lock=$PWD/build/ci-run.lock
+locked_out() { fail "another .ci/run is running in this clone, $PWD: wait for it to end, or run in another clone"; }
+
+# What a stage checked, a line each in $work/checked, as the helpers that
+# run checks record it (tests_checked, refused, same, check): a stage
+# that ends well having checked nothing fails.
+checked() { [[ -z $work ]] || echo "$*" >>"$work/checked"; }
+check() { # WHAT COMMAND...: the command, which must pass, checked as WHAT
+    local what=$1
+    shift
+    # In a function run here, as in any called beside ||, no failing
+    # command would stop it.
+    [[ $(type -t "$1") != function ]] || fail "check $1: check runs a program, not a function"
+    "$@" || return
+    checked "$what"
+}
+checked_nothing() { # STAGE WORK: says so, where the stage recorded no check
+    [[ ! -s $2/checked ]] || return 1
+    echo ".ci/run: the $1 stage ended well, but checked nothing: a stage's checks go through .ci/lib.sh's helpers (check, checked_ctest, run_workflow, refused, same_outputs ...), which record what they checked" >&2
+}
+
+if [[ $0 == */stage/*.sh ]]; then
+    # A stage that stops at a failing command says which.
+    stopped() { echo ".ci/run: $stage stopped at line $1 of $0: ${2%%$'\n'*}" >&2; }
+    trap 'stopped "$LINENO" "$BASH_COMMAND"' ERR
+    if [[ -z $work && ${TIERED_CI_LOCK-} != "$clone_lock" ]]; then
+        # Run by hand, outside .ci/run: again, holding the clone's lock
+        # (which what it leaves running, such as Wine's server, does not
+        # hold after it).
+        mkdir -p build
+        status=0
+        TIERED_CI_LOCK=$clone_lock flock -n -o -E 75 "$clone_lock" bash "$self" "$@" || status=$?
+        ((status != 75)) || locked_out
+        exit "$status"
+    elif [[ -z $work ]]; then
+        work=$(mktemp -d)
+        trap 'status=$?; ((status != 0)) || ! checked_nothing "$stage" "$work" || status=1; rm -rf --one-file-system "$work"; exit "$status"' EXIT
+    fi
+fi
 
 # A check that cannot run says so.  A stage names beforehand what it may
 # leave unchecked on this machine, and why (expect_unchecked); anything
@@ -89,18 +127,21 @@ require() { # command...: each is installed, or the stage stops, saying how to i
 
 # The Node tools that .ci/node/package-lock.json pins, installed in
 # .ci/node/node_modules as the lock file has them now: npm ci needs no
-# root, only the npm registry.
+# root, only the npm registry.  It runs in that folder: with --prefix,
+# npm would read its global settings (a CA file, a proxy) from the
+# prefix's etc/npmrc, not from the machine's.
 node_tools() {
-    local lock=.ci/node/package-lock.json stamp=.ci/node/node_modules/.installed-lock v
+    local lock=.ci/node/package-lock.json stamp=.ci/node/node_modules/.installed-lock v said
     if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
         fail "$stage needs Node 20 or later, and npm: $(node_hint)"
     fi
     v=$(node -p 'process.versions.node')
     ((${v%%.*} >= 20)) || fail "$stage needs Node 20 or later, not $v: $(node_hint)"
     cmp -s "$lock" "$stamp" 2>/dev/null && return
-    echo "+ npm ci --prefix .ci/node"
-    npm ci --prefix .ci/node --no-audit --no-fund --loglevel=error >&2 ||
-        fail "npm ci --prefix .ci/node failed: it needs the npm registry"
+    echo "+ (cd .ci/node && npm ci)"
+    said=$(cd .ci/node && npm ci --no-audit --no-fund --loglevel=error 2>&1) ||
+        fail "npm ci in .ci/node failed (it needs the npm registry), saying:"$'\n'"$said"
+    [[ -z $said ]] || echo "$said" >&2
     cp "$lock" "$stamp"
 }
 node_hint() {
@@ -194,6 +235,8 @@ tests_checked() {
         [[ -z $name ]] || (unchecked "$name" "$why") || left=1
     done <<<"$tests"
     ((left == 0)) || fail "the tests above did not run"
+    grep -q '<testcase [^>]*status="run"' "$1" || fail "no test ran, as $1 says"
+    checked "the tests of $1"
 }
 # checked_ctest ARGS...: ctest ARGS..., and then the tests that it did not
 # run, as tests_checked has them.
@@ -262,6 +305,7 @@ refused() {
     for message in "${messages[@]}"; do
         said "$work/refused.log" "$message" || fail "$* did not say '$message': $(cat "$work/refused.log")"
     done
+    checked "refused: $*"
 }
 
 # A .deb: lintian at warning level, and a scratch-root install that runs it.
@@ -270,8 +314,8 @@ check_deb() { # deb, emulator...
     shift
     # lintian leaves files in the temporary folder.
     mkdir -p "$work/lintian"
-    TMPDIR=$work/lintian lintian --fail-on error,warning "$deb"
-    sh test/deb_install.sh "$deb" "$@"
+    TMPDIR=$work/lintian check "$deb, with lintian" lintian --fail-on error,warning "$deb"
+    check "$deb, installed" sh test/deb_install.sh "$deb" "$@"
 }
 
 # The SBOMs in these folders, valid CycloneDX, as CycloneDX's own schemas
@@ -281,14 +325,14 @@ sboms() { # folders...
     local files=()
     mapfile -t files < <(find "$@" -maxdepth 2 -name '*.cdx.json' | sort)
     ((${#files[@]} > 0)) || fail "no SBOM in $*"
-    node .ci/node/sbom.mjs "${files[@]}"
+    check "the SBOMs in $*" node .ci/node/sbom.mjs "${files[@]}"
 }
 
 # Unmounts whatever is mounted in a folder, the deepest first.
 unmount_in() { # folder
     local m
     while read -r m; do
-        umount "$m" 2>/dev/null || umount -l "$m" || true
+        umount "$m" 2>/dev/null || may_fail umount -l "$m"
     done < <(awk -v dir="$1/" 'index($2, dir) == 1 { print $2 }' /proc/mounts | sort -r)
 }
 
@@ -341,7 +385,7 @@ linux_checks() {
 windows_checks() { # preset
     local preset=$1 prefix=$PWD/build/$1/wine p server
     run_workflow "$preset"
-    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+    WINEPREFIX=$prefix may_fail wineserver -k 2>/dev/null
     checked_ctest --preset "$preset" -j 8
     echo 1 >"$prefix/.update-timestamp"
     checked_ctest --preset "$preset" -j 8
@@ -374,4 +418,5 @@ same_outputs() {
     ((${#names[@]} > 0)) || fail "$build holds nothing to compare with $tree's"
     compare_builds "$build" "$tree/$build" "$*" "${names[@]}" || fail "$tree's $build is not the same as this tree's, as above"
     echo "$build: ${#names[@]} files the same from $tree"
+    checked "$build the same from $tree"
 }

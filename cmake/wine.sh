@@ -79,8 +79,9 @@ boot() {
 }
 # Whether Wine would make or update the prefix: it has none yet, or it
 # was made by another Wine, which Wine tells by the time of its wine.inf,
-# which it writes into .update-timestamp (with a CR LF) once the prefix is
-# made.  The registry is no sign: a server that stays writes it later.
+# which it writes into .update-timestamp (with a CR LF) as it starts to
+# make the prefix.  The registry is no sign: a server that stays writes it
+# later.
 stale() {
     [ -f "$prefix/.update-timestamp" ] || return 0
     inf=/usr/share/wine/wine.inf made=$(tr -d '\r\n' <"$prefix/.update-timestamp")
@@ -97,27 +98,61 @@ if [ -x /usr/lib/wine/wine ] && [ ! -d "$prefix/drive_c/windows/syswow64" ] &&
     echo 0 >"$prefix/.update-timestamp"
 fi
 
-case $1 in
---start)
+# The server's folder in /tmp, which the prefix names, goes with it; a
+# server that has gone already (its namespace ended) left its folder, and
+# wineserver -k, finding none, makes and names another.
+stop_server() {
+    was=$(cat "$prefix/wineserver" 2>/dev/null)
     wineserver -k 2>/dev/null
     wineserver -w
+    for folder in "$was" "$(cat "$prefix/wineserver" 2>/dev/null)"; do
+        case $folder in
+        wine-??????) rm -rf "/tmp/$folder" ;;
+        esac
+    done
+}
+# Wine writes .update-timestamp once it has made the prefix, and its
+# server the registry only when it ends or every 30 s: a prefix cut short
+# while being made has its .update-timestamp and no registry, and Wine
+# takes it as made; every program then fails.  So a prefix is marked made
+# only once it is whole, after its server has ended as it does when left
+# alone (its programs ended, the registry written), and a prefix without
+# the mark is made afresh.
+finished=$prefix/.made
+make_prefix() {
+    if [ ! -f "$finished" ]; then
+        stop_server
+        find "$prefix" -mindepth 1 -maxdepth 1 ! -name .runtime -exec rm -rf {} +
+    fi
+    rm -f "$finished"
+    serve 1
+    boot || return
+    wineserver -w
+    stop_server
+    [ -f "$prefix/system.reg" ] || {
+        echo "wine.sh: wineboot left $prefix without its registry" >&2
+        return 1
+    }
+    : >"$finished"
+}
+
+case $1 in
+--start)
+    stop_server
+    if [ ! -f "$finished" ] || stale; then make_prefix || exit; fi
     serve && boot
     exit
     ;;
 --stop)
-    wineserver -k 2>/dev/null
-    wineserver -w
-    folder=$(cat "$prefix/wineserver" 2>/dev/null)
-    case $folder in
-    wine-??????) rm -rf "/tmp/$folder" ;;
-    esac
+    stop_server
     exit 0
     ;;
 esac
 
 # The tests' fixture boots the prefix before any test; but CTest lists the
 # unit tests first, by running them, and someone may run a program by hand.
-if stale; then
+if [ ! -f "$finished" ] || stale; then
+    make_prefix || exit
     serve 10
     boot || exit
 fi

@@ -9,4 +9,4 @@
 # writes: nothing of the tree's
 . "$(dirname "$0")/../lib.sh"
 
-bench/startup.sh --smoke
+check "the benchmark's smoke run" bench/startup.sh --smoke

@@ -18,8 +18,8 @@ for kind in static dynamic; do
     checked_ctest --test-dir "build/ci-libc++-$kind" -j 4 --output-on-failure --no-tests=error
 done
 cmake --preset release >/dev/null && cmake --build build/release >/dev/null
-sh test/differential.sh build/release/tiered build/ci-libc++-static/tiered 3000
-sh test/differential.sh build/release/tiered build/ci-libc++-dynamic/tiered 300
+check "libc++'s static build answers as GCC's" sh test/differential.sh build/release/tiered build/ci-libc++-static/tiered 3000
+check "libc++'s dynamic build answers as GCC's" sh test/differential.sh build/release/tiered build/ci-libc++-dynamic/tiered 300
 # A program that takes one byte more of the file than tiered does must
 # answer differently, or the check could not fail.
 printf '#!/bin/sh\n"%s"\nstatus=$?\ndd bs=1 count=1 >/dev/null 2>&1\nexit $status\n' "$PWD/build/release/tiered" >"$work/greedy"

@@ -27,7 +27,7 @@ fi
 # Debian 12's own Node is too old for the Node tools; Node 20 may come
 # from elsewhere.
 if command -v npm >/dev/null; then
-    lines=$(grep -v '^apt-get install nodejs npm$' <<<"$lines" || true)
+    lines=$(may_fail grep -v '^apt-get install nodejs npm$' <<<"$lines")
 fi
 
 # What the lines would install that is not installed.
@@ -38,7 +38,7 @@ while read -r line; do
         [[ $p != -* ]] || continue # an option to apt-get
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
     done
-done < <(grep '^apt-get install ' <<<"$lines" || true)
+done < <(may_fail grep '^apt-get install ' <<<"$lines")
 while read -r arch; do
     dpkg --print-foreign-architectures | grep -qx "$arch" || missing+=("the architecture $arch")
 done < <(sed -n 's/^dpkg --add-architecture //p' <<<"$lines")
@@ -73,6 +73,7 @@ if ((${#missing[@]} > 0)); then
 else
     echo "the Debian packages that the install lines name are installed"
 fi
+checked "the Debian packages of the install lines"
 
 # The Node tools, which any user can install.
 node=$((${#others[@]} == 0))
@@ -82,4 +83,5 @@ done
 if ((node)); then
     node_tools
     echo "the Node tools are installed in .ci/node/node_modules"
+    checked "the Node tools"
 fi

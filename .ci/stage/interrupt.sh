@@ -54,23 +54,24 @@ interrupted() {
         sleep 0.1
     done
     if ((i == 300)); then
-        pkill -KILL -g "$pid" || true
+        may_fail pkill -KILL -g "$pid"
         # shellcheck disable=SC2046 # the pids
-        kill -KILL $(left_of "$word" "$tmp") 2>/dev/null || true
+        may_fail kill -KILL $(left_of "$word" "$tmp") 2>/dev/null
         fail "$what: the run did not end within 30 s of SIGINT"
     fi
     wait "$pid" && status=0 || status=$?
     ((status == 130)) || { cat "$work/$what.log"; fail "$what: the run ended with status $status, not 130"; }
     left=$(left_of "$word" "$tmp")
     if [[ -n $left ]]; then
-        ps -o pid,sid,args -p "$(echo "$left" | paste -sd ,)" || true
+        may_fail ps -o pid,sid,args -p "$(echo "$left" | paste -sd ,)"
         # shellcheck disable=SC2086 # the pids
-        kill -KILL $left 2>/dev/null || true
+        may_fail kill -KILL $left 2>/dev/null
         fail "$what: the interrupted run left these running"
     fi
     ! grep -F " $tmp/" /proc/mounts || fail "$what: the interrupted run left these mounted"
     [[ -z $(ls -A "$tmp") ]] || fail "$what: the interrupted run left $(ls -A "$tmp") in its TMPDIR"
     echo "$what: interrupted, the run ended in $((i / 10)).$((i % 10)) s and left nothing behind"
+    checked "$what, interrupted"
 }
 wine_started() {
     local pid

@@ -26,22 +26,22 @@ documents() { git ls-files '*.md'; }
 for f in $(scripts); do
     git check-attr eol -- "$f" | grep -q ': eol: lf$' || fail "$f is a script without eol=lf in .gitattributes"
 done
-scripts | xargs shellcheck
-cxx_sources | xargs clang-format --dry-run --Werror
+scripts | check "the scripts, with shellcheck" xargs shellcheck
+cxx_sources | check "the C++ sources, with clang-format" xargs clang-format --dry-run --Werror
 # clang-tidy reads the dev build's compile commands; clang defaults to an
 # older C++ than GCC, for which CMake then adds no -std.  What it prints
 # of each file but its findings is left out.
 cmake --preset dev -B build/lint >/dev/null
 run-clang-tidy -quiet -p build/lint -extra-arg=-std=c++17 >"$work/tidy.log" 2>&1 ||
     { grep -v -e '^clang-tidy-[0-9]* ' -e '^[0-9]* warnings\? generated\.$' -e '^Suppressed ' -e '^Use -header-filter' "$work/tidy.log"; fail "clang-tidy"; }
-cxx_sources | xargs cppcheck --enable=warning,performance,portability --error-exitcode=1 --quiet \
+cxx_sources | check "the C++ sources, with cppcheck" xargs cppcheck --enable=warning,performance,portability --error-exitcode=1 --quiet \
     --library=googletest --inline-suppr
-{ documents && cxx_sources && scripts && echo doc/tiered.1; } | xargs codespell
+{ documents && cxx_sources && scripts && echo doc/tiered.1; } | check "the spelling, with codespell" xargs codespell
 documents | xargs node "$(node_tool markdownlint-cli2/markdownlint-cli2-bin.mjs)" >"$work/markdownlint.log" 2>&1 ||
     { cat "$work/markdownlint.log"; fail "markdownlint"; }
 # Every relative link and #anchor resolves, as GitHub names a heading's
 # anchor.
-documents | xargs node "$(node_tool remark-cli/cli.js)" --no-color --frail --quiet --no-stdout \
+documents | check "the documents' links" xargs node "$(node_tool remark-cli/cli.js)" --no-color --frail --quiet --no-stdout \
     --use "$(node_tool remark-validate-links/index.js)=repository:false"
 reuse lint >"$work/reuse.log" || { cat "$work/reuse.log"; fail "reuse lint"; }
 # What a preset declares that its workflow needs (TIERED_BUILD_DEPENDS,
@@ -53,7 +53,7 @@ reuse lint >"$work/reuse.log" || { cat "$work/reuse.log"; fail "reuse lint"; }
 # word that the shell completes, $(...), stands for any text.
 workflows=$(install_lines 13 BUILDING.md)
 lines=$(install_lines 13 README.md BUILDING.md)
-packages_of() { sed -n -e 's/\$([^)]*)/*/g' -e 's/^apt-get install //p' | tr ' ' '\n' | grep -v '^-' || true; } # install lines
+packages_of() { sed -n -e 's/\$([^)]*)/*/g' -e 's/^apt-get install //p' | tr ' ' '\n' | may_fail grep -v '^-'; } # install lines
 declared_in() { # word, choices...: one of the choices is the word
     local word=$1 choice
     shift
@@ -87,6 +87,67 @@ while IFS=$'\t' read -r preset depends; do
     done
 done < <(jq -r '.configurePresets[] | select(.cacheVariables.TIERED_BUILD_DEPENDS) | [.name, .cacheVariables.TIERED_BUILD_DEPENDS] | @tsv' CMakePresets.json)
 ((${#differences[@]} == 0)) || fail "the presets' TIERED_BUILD_DEPENDS and the install lines differ:$(printf '\n  %s' "${differences[@]}")"
+# The stages: each that .ci/stages names is a script of .ci/stage/, with
+# its header, that stops at a failing command (lib.sh's set -e), and each
+# script there is named in .ci/stages; CONTRIBUTING.md lists them all, in
+# their order; and every stage that a document names (in its install
+# lines, as "the NAME stage", or in a .ci/run command in code) is one.
+mapfile -t listed < <(stages)
+wrong=()
+for f in .ci/stage/*.sh; do
+    s=$(basename "$f" .sh)
+    [[ " ${listed[*]} " == *" $s "* ]] || wrong+=("$f is not named in .ci/stages: a whole run would not run it")
+done
+for s in "${listed[@]}"; do
+    f=.ci/stage/$s.sh
+    if [[ ! -f $f ]]; then
+        wrong+=(".ci/stages names $s, which has no $f")
+        continue
+    fi
+    grep -q '^# checks: ' "$f" && grep -qE '^# needs:( |$)' "$f" || wrong+=("$f opens with no '# checks:' or '# needs:' line")
+    grep -qxF '. "$(dirname "$0")/../lib.sh"' "$f" || wrong+=("$f does not source .ci/lib.sh, which stops it at a failing command")
+done
+said=$(sed -n '/^The stages, in the order of `--list`:/,/^$/p' CONTRIBUTING.md | grep -o '`[a-z0-9][a-z0-9-]*`' | tr -d '`' | paste -sd ' ')
+[[ $said == "${listed[*]}" ]] ||
+    wrong+=("CONTRIBUTING.md's list of the stages, '${said:-none}', is not .ci/stages' '${listed[*]}'")
+{
+    # shellcheck disable=SC2086 # one stage a word
+    printf "CONTRIBUTING.md's list of the stages\t%s\n" $said
+    install_lines 13 README.md BUILDING.md CONTRIBUTING.md | cut -f 2 | tr ' ' '\n' | sed 's/^/an install line\t/'
+    documents | xargs grep -o -E '`[a-z0-9][a-z0-9-]*` stages?\b' | sed 's/:`\(.*\)`.*/\t\1/'
+    documents | xargs grep -o -E '(^|`)\.ci/run( --?[a-z]+)*( [a-z0-9][a-z0-9-]*)+' | sed -E 's/:`?\.ci\/run( --?[a-z]+)*/:/' |
+        awk -F: '{ n = split($2, w, " "); for (i = 1; i <= n; i++) print $1 "\t" w[i] }'
+} | while IFS=$'\t' read -r where name; do
+    [[ -z $name || " ${listed[*]} " == *" $name "* ]] || echo "$where names $name, which is no stage of .ci/stages"
+done | sort -u >"$work/stage-names"
+mapfile -t -O "${#wrong[@]}" wrong <"$work/stage-names"
+((${#wrong[@]} == 0)) || fail "the stages and what names them differ:$(printf '\n  %s' "${wrong[@]}")"
+checked "the stages, as .ci/stages, .ci/stage/ and the documents name them"
+
+# A failing command stops a stage, and no stage lets one pass unseen: no
+# "|| true", "|| :", "; true", "&& true", "|| exit 0", "|| return 0",
+# "cmd || echo" (with no fail after it), "set +e", a statement that starts
+# with "!" (which set -e never stops at), in a stage or in lib.sh, but
+# may_fail, which says that a command may fail.
+awk '
+    FNR == 1 { here = 0 }
+    /^may_fail\(\) / { next }
+    {
+        line = $0
+        sub(/^[ \t]*#.*/, "", line); sub(/[ \t]+#[^"\x27]*$/, "", line)
+        bad = line ~ /(\|\||&&|;)[ \t]*(true|:)[ \t]*($|;|\)|\})/ ||
+            line ~ /\|\|[ \t]*(exit|return)[ \t]+0([^0-9]|$)/ ||
+            line ~ /[^] \t)][ \t]*\|\|[ \t]*(echo|printf|say)([ \t]|$)/ && line !~ /fail|&& echo/ ||
+            line ~ /(^|[;&|][ \t]*)set[ \t]+\+[a-z]*e/ || line ~ /set[ \t]+\+o[ \t]+(errexit|pipefail)/ ||
+            line ~ /^[ \t]*![ \t]/ && line !~ /\|\||&&|then/ && prev !~ /(\|\||&&|\\)$/
+        if (bad) { print FILENAME ":" FNR ": " $0; found = 1 }
+        prev = line
+    }
+    END { exit found }' .ci/stage/*.sh .ci/lib.sh >"$work/swallowed" ||
+    fail "these let a failing command pass unseen; a command that may fail is may_fail COMMAND (.ci/lib.sh):
+$(cat "$work/swallowed")"
+checked "the stages stop at a failing command"
+
 # The version is said in CMakeLists.txt and in the changelog, and nowhere
 # else that would need a change with it.
 version=$(sed -n 's/^    VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)
@@ -94,4 +155,5 @@ version=$(sed -n 's/^    VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)
 if git grep -n -w -F "$version" -- . ':!CHANGELOG.md' ':!CMakeLists.txt' ':!.ci/node/package*.json'; then
     fail "the lines above repeat the version, $version: say VERSION, or take it from the build"
 fi
+checked "the presets' build dependencies and the version"
 echo "lint: clean"

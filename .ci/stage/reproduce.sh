@@ -56,7 +56,9 @@ artifacts_of() { # preset
 # which passes on no exported function), with those variations, and
 # diffoscope compares them with those in $work/NAME/control, or, where
 # that is missing, with another build of its own; its comparison is
-# $work/NAME/store/experiment-1.diffoscope.out.
+# $work/NAME/store/experiment-1.diffoscope.out, and its log
+# build/ci-log/reproduce/NAME.log, which stays after the run.
+kept=$(kept)
 varied() {
     local name=$1 source=$2 p pattern patterns control=() artifacts=''
     shift 2
@@ -68,7 +70,15 @@ varied() {
     done
     [[ -d $work/$name/control ]] && control=(--control-build "$work/$name/control")
     (cd "$work/$name" && reprotest -v "${vary[@]}" "${control[@]}" --store-dir "$work/$name/store" \
-        -s "$source" "bash -c '. .ci/lib.sh && pack_only $* && stable_records $*'" "$artifacts") >"$work/$name/reprotest.log" 2>&1
+        -s "$source" "bash -c '. .ci/lib.sh && pack_only $* && stable_records $*'" "$artifacts") >"$kept/$name.log" 2>&1
+}
+# reprotest_said NAME: what the tools of a run of reprotest said of their
+# failures (faketime's "sem_open: File exists", a build's error), which
+# its own last lines, the script that it ran, do not show.
+reprotest_said() {
+    echo "its log, $kept/$1.log, says:"
+    awk '!/^(INFO|DEBUG):/ && tolower($0) ~ /error|fail|cannot|exists|denied|no such/ { print; if (++n == 20) exit }
+        END { exit n == 0 }' "$kept/$1.log" || tail -n 40 "$kept/$1.log"
 }
 # Faults that reprotest must find, the rows of test/faults/table.sh for
 # reproduce, planted in a clone whose release it builds twice, each named
@@ -84,7 +94,7 @@ varied() {
     git -C "$work/planted/source" -c user.name=ci -c user.email=ci@localhost commit -q -am planted
     ! varied planted "$work/planted/source" release || fail "reprotest found no difference in the release with the planted faults"
     FAULTS_LOGS=$work/planted/logs bash test/faults/run.sh --said-in="$work/planted/store/experiment-1.diffoscope.out" "reproduce:*$unvaried" ||
-        fail "$(tail -n 40 "$work/planted/reprotest.log")"
+        fail "$(reprotest_said planted)"
 ) >"$work/planted.log" 2>&1 &
 planted=$!
 
@@ -106,12 +116,12 @@ missed=0
 wait "$planted" || missed=1
 if ((differs)); then
     out=$work/varied/store/experiment-1.diffoscope.out
-    [[ -s $out ]] || fail "reprotest could not build the packages again: $(tail -n 40 "$work/varied/reprotest.log")"
+    [[ -s $out ]] || fail "reprotest could not build the packages again; $(reprotest_said varied)"
     fail "built again by reprotest, the packages differ from this tree's, as diffoscope shows:
-$(grep '^INFO:reprotest.build:' "$work/varied/reprotest.log")
+$(grep '^INFO:reprotest.build:' "$kept/varied.log")
 $(cat "$out")"
 fi
-sed -n 's/^INFO:reprotest.build:\(.* variation: \)/varied: \1/p' "$work/varied/reprotest.log"
+sed -n 's/^INFO:reprotest.build:\(.* variation: \)/varied: \1/p' "$kept/varied.log"
 echo "reprotest: ${presets[*]}: the same packages, records and checksums as this tree's"
 ((missed == 0)) || fail "$(cat "$work/planted.log")"
 cat "$work/planted.log"

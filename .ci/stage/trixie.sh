@@ -29,7 +29,7 @@ export GNUPGHOME=$work/gnupg
 mkdir -m 700 "$GNUPGHOME"
 gpg --batch --passphrase '' --quick-generate-key 'tiered CI <ci@example.org>' ed25519 sign 1d 2>/dev/null
 key=$(gpg --batch --with-colons --list-keys 'ci@example.org' 2>/dev/null | awk -F: '$1 == "fpr" { print $10; exit }')
-trap 'gpgconf --kill all 2>/dev/null || true; scratch_gone' EXIT
+trap 'may_fail gpgconf --kill all 2>/dev/null; scratch_gone' EXIT
 
 # What a message may name stays after the run: the release and its log,
 # and the rebuild, beside this stage's log.
@@ -163,7 +163,7 @@ SCRIPT
 mount -t proc proc "$root/proc"
 mount --rbind /dev "$root/dev" && mount --make-rslave "$root/dev"
 mount -t sysfs sysfs "$root/sys"
-cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
+may_fail cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null
 # apt's "Do you want to continue?" answered yes, as a user would.
 echo 'APT::Get::Assume-Yes "true";' >"$work/90ci"
 cp -R "$work/download" "$work/readme-check.sh" "$root/root/"

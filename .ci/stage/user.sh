@@ -28,5 +28,5 @@ keep=(TIERED_CI_RUN="${TIERED_CI_RUN-}" CI="${CI-}" CI_LOGS="$logs")
 for v in NODE_EXTRA_CA_CERTS HTTPS_PROXY https_proxy HTTP_PROXY http_proxy NO_PROXY no_proxy; do
     [[ -z ${!v-} ]] || keep+=("$v=${!v}")
 done
-runuser -u nobody -- env -i HOME="$home" PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games LANG=C.UTF-8 "${keep[@]}" \
+check "a run by nobody of install, lint and release" runuser -u nobody -- env -i HOME="$home" PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games LANG=C.UTF-8 "${keep[@]}" \
     bash -c 'cd "$HOME/tiered" && .ci/run install lint release' </dev/null

@@ -75,6 +75,14 @@ row stage:win32 "the 32-bit Windows program built for this machine's CPU (-march
     sed -i '$a add_compile_options(-march=native)' cmake/mingw-w64-i686.cmake
 row stage:release 'record.sh takes a file that packages of several architectures share as the first one'"'"'s, not the program'"'"'s architecture'"'"'s (on a machine with packages of other architectures)' \
     'of an architecture that the build does not use' sed -i 's/^native=\$(dpkg --print-architecture)$/&; arch=none/' packaging/record.sh
+row stage:lint "the clang stage's tests let fail, by || true" 'these let a failing command pass unseen' \
+    sed -i 's/--output-on-failure --no-tests=error$/& || true/' .ci/stage/clang.sh
+row stage:bench "the bench stage's one command commented out" 'the bench stage ended well, but checked nothing' \
+    sed -i 's/^check "the benchmark/# &/' .ci/stage/bench.sh
+row stage:lint 'memcheck dropped from .ci/stages' '.ci/stage/memcheck.sh is not named in .ci/stages' \
+    sed -i '/^memcheck /d' .ci/stages
+row stage:lint 'CONTRIBUTING.md naming a stage that does not exist' 'names coverage, which is no stage of .ci/stages' \
+    sed -i 's/`clang`, `paths`/`clang`, `coverage`, `paths`/' CONTRIBUTING.md
 
 # In a copy of a packaged Linux build's outputs, check.sh.
 row packages "Built-Using naming one source" "the record's X-Tiered-Built-Using is not" \
