@@ -105,10 +105,8 @@ echo tiered >"$download/tiered-$version.tar.gz"
 gpg --batch --local-user "$key" --armor --detach-sign "$download/tiered-$version-SHA256SUMS"
 gpg --batch --export "$key" >"$download/maintainer.gpg"
 gpgconf --kill all
-awk '/^```sh/ { inside = 1; block = ""; next }
-    /^```/ { if (inside && block ~ /\ngpgv --keyring /) print substr(block, 2); inside = 0; next }
-    inside { block = block "\n" $0 }' "$here/README.md" | sed "s/VERSION/$version/g" >"$work/check"
-grep -q '^apt-get install gpgv' "$work/check" || fail "the README's check of a download has no install line"
+sh "$here/.ci/commands.sh" block 'gpgv --keyring ' "$version" "$here/README.md" >"$work/check"
+grep -q '^apt-get install .*gpgv' "$work/check" || fail "the README's check of a download has no install line"
 grep -v '^apt-get ' "$work/check" >"$download/check.sh"
 debian_sources deb trixie >"$work/sources.list"
 if (cd "$work" && mmdebstrap --variant=minbase \

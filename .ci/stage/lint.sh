@@ -6,8 +6,8 @@
 #         (clang-format, clang-tidy, cppcheck), the documents
 #         (markdownlint, their links), spelling, licensing (REUSE), that
 #         each preset declares what the documents' install lines install
-#         for its workflow, and that the version is said only where it is
-#         kept
+#         for its workflow, that each install line gives -y, and that the
+#         version is said only where it is kept
 # needs:  git cmake jq shellcheck clang-format run-clang-tidy cppcheck codespell reuse
 # writes: build/lint
 . "$(dirname "$0")/../lib.sh"
@@ -51,8 +51,8 @@ reuse lint >"$work/reuse.log" || { cat "$work/reuse.log"; fail "reuse lint"; }
 # README.md's and BUILDING.md's lines for every stage, which hold the
 # rest of what it declares.  Of its choices (a | b), one is enough; a
 # word that the shell completes, $(...), stands for any text.
-workflows=$(install_lines 13 BUILDING.md)
-lines=$(install_lines 13 README.md BUILDING.md)
+workflows=$(sh .ci/commands.sh install 13 BUILDING.md)
+lines=$(sh .ci/commands.sh install 13 README.md BUILDING.md)
 packages_of() { sed -n -e 's/\$([^)]*)/*/g' -e 's/^apt-get install //p' | tr ' ' '\n' | grep -v '^-' || true; } # install lines
 declared_in() { # word, choices...: one of the choices is the word
     local word=$1 choice
@@ -87,6 +87,13 @@ while IFS=$'\t' read -r preset depends; do
     done
 done < <(jq -r '.configurePresets[] | select(.cacheVariables.TIERED_BUILD_DEPENDS) | [.name, .cacheVariables.TIERED_BUILD_DEPENDS] | @tsv' CMakePresets.json)
 ((${#differences[@]} == 0)) || fail "the presets' TIERED_BUILD_DEPENDS and the install lines differ:$(printf '\n  %s' "${differences[@]}")"
+# A reader may run the install lines with no one to answer apt-get's
+# question whether to go on, as test/install_lines.sh does with those that
+# it runs: each line gives -y.
+asking=$(sh .ci/commands.sh install 13 README.md BUILDING.md CONTRIBUTING.md | cut -f 1 |
+    grep '^apt-get install ' | grep -vE ' -y( |$)' | sed 's/^/  /' || true)
+[[ -z $asking ]] || fail "these install lines ask whether to go on, where a reader may have no one to answer: give -y
+$asking"
 # The version is said in CMakeLists.txt and in the changelog, and nowhere
 # else that would need a change with it.
 version=$(sed -n 's/^    VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)

@@ -52,13 +52,7 @@ unchecked "the published release's library sources" "the release was made as a t
 # As the README checks a download, with its own lines, as root: in the
 # Debian 13 that the release was made in, and in a minimal Debian 12.
 gpg --batch --export "$key" >"$work/maintainer.gpg"
-# block DOCUMENT LINE: the sh block of the document that has a line
-# starting so, as it stands there, for this version.
-block() {
-    awk -v line="$2" '/^ *```sh/ { inside = 1; block = ""; next }
-        /^ *```/ { if (inside && index(block, "\n" line)) print substr(block, 2); inside = 0; next }
-        inside { sub(/^ */, ""); block = block "\n" $0 }' "$1" | sed "s/VERSION/$version/g"
-}
+block() { sh .ci/commands.sh block "$2" "$version" "$1"; } # document, the start of a line of the block
 block README.md 'gpgv --keyring ' >"$work/readme-check.sh"
 # RELEASING.md's for the maintainer, as they stand there, with CI's key in
 # the home folder: the key shown (§2, less making it, which asks for a
@@ -128,7 +122,7 @@ cat >"$root/root/trixie.sh" <<SCRIPT
 set -eu
 echo 'APT::Get::Assume-Yes "true";' >/etc/apt/apt.conf.d/90ci
 cd /root/tiered
-$(install_lines 13 README.md BUILDING.md | cut -f 1)
+$(sh .ci/commands.sh install 13 README.md BUILDING.md | cut -f 1)
 # As the stages run a workflow: a test that did not run fails, in CI.
 CI=${CI-} bash -c '. .ci/lib.sh && run_workflow dev && run_workflow windows-ucrt' trixie
 echo 'Debian 13: BUILDING.md works as written'
