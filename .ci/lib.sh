@@ -155,39 +155,6 @@ node_tool() { # the path of a Node tool's program
     echo "$PWD/.ci/node/node_modules/$1"
 }
 
-# The install lines: each line of the documents' sh blocks that starts
-# with apt-get or dpkg --add-architecture, in their order, with the stages
-# that need it after a tab.  A block's words after sh name the stages
-# that its lines are for, and debian-13 those for Debian 13 and later; a
-# comment at the end of a line names the stages of that line alone; a
-# line that names none is for every stage.
-install_lines() { # Debian release, documents...
-    local release=$1
-    shift
-    awk -v release="$release" '
-        /^```sh( |$)/ {
-            take = 1
-            for_block = ""
-            for (i = 2; i <= NF; i++) {
-                if ($i == "debian-13") take = release >= 13
-                else for_block = for_block " " $i
-            }
-            next
-        }
-        /^```/ { take = 0 }
-        take && /^(apt-get |dpkg --add-architecture )/ {
-            line = $0
-            for_line = for_block
-            if (index(line, "# ")) {
-                for_line = substr(line, index(line, "# ") + 2)
-                gsub(/,/, "", for_line)
-                line = substr(line, 1, index(line, "# ") - 1)
-            }
-            sub(/ +$/, "", line)
-            print line "\t" for_line
-        }' "$@"
-}
-
 # A test that CTest did not run, skipped (by its skip code or output) or
 # not run (its program not found, or disabled), passes in CTest's count:
 # each is a check that could not run.  CTest's JUnit file, read with

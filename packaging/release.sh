@@ -245,8 +245,9 @@ if [ -n "$deb" ]; then
     deb_copyright "$src/LICENSE" "$stage/notices" >"$docdir/copyright"
     if [ -z "$maintainer" ]; then
         maintainer=$unset_maintainer
-        echo "$me: warning: TIERED_MAINTAINER is not set: the .deb says so, as" \
-            "'$maintainer', where whoever publishes it should be named." >&2
+        echo "$me: warning: TIERED_MAINTAINER is not set: the .deb names no maintainer" \
+            "('$maintainer'), as is right for packages of your own; whoever publishes" \
+            "them configures with -DTIERED_MAINTAINER='Name <address>' (BUILDING.md)." >&2
     fi
     mkdir -p "$stage/debian"
     {

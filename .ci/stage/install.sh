@@ -13,7 +13,7 @@
 # dpkg cut short leaves a state to repair.
 . "$(dirname "$0")/../lib.sh"
 
-lines=$(install_lines "$(debian)" README.md BUILDING.md CONTRIBUTING.md)
+lines=$(sh .ci/commands.sh install "$(debian)" README.md BUILDING.md CONTRIBUTING.md)
 [[ -n $lines ]] || fail "README.md, BUILDING.md and CONTRIBUTING.md give no install line"
 # With other stages named, only the lines for them.
 read -r -a others <<<"${CI_STAGES-}"
@@ -27,7 +27,7 @@ fi
 # Debian 12's own Node is too old for the Node tools; Node 20 may come
 # from elsewhere.
 if command -v npm >/dev/null; then
-    lines=$(may_fail grep -v '^apt-get install nodejs npm$' <<<"$lines")
+    lines=$(may_fail grep -v '^apt-get install -y nodejs npm$' <<<"$lines")
 fi
 
 # What the lines would install that is not installed.

@@ -6,8 +6,8 @@
 #         (clang-format, clang-tidy, cppcheck), the documents
 #         (markdownlint, their links), spelling, licensing (REUSE), that
 #         each preset declares what the documents' install lines install
-#         for its workflow, and that the version is said only where it is
-#         kept
+#         for its workflow, that each install line gives -y, and that the
+#         version is said only where it is kept
 # needs:  git cmake jq shellcheck clang-format run-clang-tidy cppcheck codespell reuse
 # writes: build/lint
 . "$(dirname "$0")/../lib.sh"
@@ -51,8 +51,8 @@ reuse lint >"$work/reuse.log" || { cat "$work/reuse.log"; fail "reuse lint"; }
 # README.md's and BUILDING.md's lines for every stage, which hold the
 # rest of what it declares.  Of its choices (a | b), one is enough; a
 # word that the shell completes, $(...), stands for any text.
-workflows=$(install_lines 13 BUILDING.md)
-lines=$(install_lines 13 README.md BUILDING.md)
+workflows=$(sh .ci/commands.sh install 13 BUILDING.md)
+lines=$(sh .ci/commands.sh install 13 README.md BUILDING.md)
 packages_of() { sed -n -e 's/\$([^)]*)/*/g' -e 's/^apt-get install //p' | tr ' ' '\n' | may_fail grep -v '^-'; } # install lines
 declared_in() { # word, choices...: one of the choices is the word
     local word=$1 choice
@@ -113,7 +113,7 @@ said=$(sed -n '/^The stages, in the order of `--list`:/,/^$/p' CONTRIBUTING.md |
 {
     # shellcheck disable=SC2086 # one stage a word
     printf "CONTRIBUTING.md's list of the stages\t%s\n" $said
-    install_lines 13 README.md BUILDING.md CONTRIBUTING.md | cut -f 2 | tr ' ' '\n' | sed 's/^/an install line\t/'
+    sh .ci/commands.sh install 13 README.md BUILDING.md CONTRIBUTING.md | cut -f 2 | tr ' ' '\n' | sed 's/^/an install line\t/'
     documents | xargs grep -o -E '`[a-z0-9][a-z0-9-]*` stages?\b' | sed 's/:`\(.*\)`.*/\t\1/'
     documents | xargs grep -o -E '(^|`)\.ci/run( --?[a-z]+)*( [a-z0-9][a-z0-9-]*)+' | sed -E 's/:`?\.ci\/run( --?[a-z]+)*/:/' |
         awk -F: '{ n = split($2, w, " "); for (i = 1; i <= n; i++) print $1 "\t" w[i] }'
@@ -147,6 +147,15 @@ awk '
     fail "these let a failing command pass unseen; a command that may fail is may_fail COMMAND (.ci/lib.sh):
 $(cat "$work/swallowed")"
 checked "the stages stop at a failing command"
+
+# A reader may run the install lines with no one to answer apt-get's
+# question whether to go on, as test/install_lines.sh does with those that
+# it runs: each line gives -y.
+asking=$(sh .ci/commands.sh install 13 README.md BUILDING.md CONTRIBUTING.md | cut -f 1 |
+    grep '^apt-get install ' | may_fail grep -vE ' -y( |$)' | sed 's/^/  /')
+[[ -z $asking ]] || fail "these install lines ask whether to go on, where a reader may have no one to answer: give -y
+$asking"
+checked "the install lines give -y"
 
 # The version is said in CMakeLists.txt and in the changelog, and nowhere
 # else that would need a change with it.

@@ -6,19 +6,20 @@
 #         fresh Debian 13 with only the declared build dependencies, from
 #         a clone tagged as a release is, signed with a key made for the
 #         run, as a trial without the libraries' sources, which it names
-#         as what it lacks; its list checks as the README says, with the
-#         README's own lines, in that Debian 13 and in a minimal Debian 12,
-#         and a changed file or list fails; RELEASING.md's checks for
-#         the maintainer as they stand there, and the README's without
-#         its install lines fails on a minimal Debian 13; publish.sh's and
-#         rebuild.sh's planted faults (the rows of test/faults/table.sh
-#         for publish), and interrupts of publish.sh's switch
-#         (test/publish_switch.sh); its .debs under lintian,
-#         installed and run under their emulators; the Linux and the win32
-#         records made again, each in another fresh Debian 13, the same
-#         bytes and records, from an archive of the first's packages alone;
-#         then, in the first, what README.md's and BUILDING.md's install lines name,
-#         and the workflows that the release leaves out; here, the SBOMs
+#         as what it lacks; a changed file or list fails its check;
+#         RELEASING.md's checks for the maintainer as they stand there,
+#         and the README's without its install lines fails on a minimal
+#         Debian 13; publish.sh's and rebuild.sh's planted faults (the
+#         rows of test/faults/table.sh for publish), and interrupts of
+#         publish.sh's switch (test/publish_switch.sh); its .debs under
+#         lintian, installed and run under their emulators; the Linux
+#         and the win32 records made again, each in another fresh Debian
+#         13, the same bytes and records, from an archive of the first's
+#         packages alone; then each document's install lines alone, in a
+#         minimal Debian 12 and 13, and what they serve
+#         (test/install_lines.sh): the README's check of this download,
+#         its builds, and the workflow that the release leaves out; here,
+#         the SBOMs
 # needs:  git mmdebstrap apt-ftparchive unshare jq gpg gpgv lintian qemu-aarch64 qemu-i386 qemu-arm qemu-riscv64
 # writes: build/ci-log/trixie: the release, its log and the rebuilds
 . "$(dirname "$0")/../lib.sh"
@@ -52,17 +53,8 @@ gpgconf --kill all
 unchecked "the published release's library sources" "the release was made as a trial, without them"
 [[ -f $published/$list.asc && ! -e $published/sources ]] || fail "the trial is not signed, or has sources"
 
-# As the README checks a download, with its own lines, as root: in the
-# Debian 13 that the release was made in, and in a minimal Debian 12.
 gpg --batch --export "$key" >"$work/maintainer.gpg"
-# block DOCUMENT LINE: the sh block of the document that has a line
-# starting so, as it stands there, for this version.
-block() {
-    awk -v line="$2" '/^ *```sh/ { inside = 1; block = ""; next }
-        /^ *```/ { if (inside && index(block, "\n" line)) print substr(block, 2); inside = 0; next }
-        inside { sub(/^ */, ""); block = block "\n" $0 }' "$1" | sed "s/VERSION/$version/g"
-}
-block README.md 'gpgv --keyring ' >"$work/readme-check.sh"
+block() { sh .ci/commands.sh block "$2" "$version" "$1"; } # document, the start of a line of the block
 # RELEASING.md's for the maintainer, as they stand there, with CI's key in
 # the home folder: the key shown (§2, less making it, which asks for a
 # passphrase), and the release checked from the checkout (§4).
@@ -80,15 +72,6 @@ fi
 echo "RELEASING.md's checks for the maintainer pass as they stand there"
 mkdir "$work/download"
 cp "$published"/* "$work/maintainer.gpg" "$work/download/"
-# The lines pass, gpgv names the key by the fingerprint that the
-# maintainer publishes, and sha256sum checks each file.
-readme_check() { # what, log, the lines' status
-    if (($3 != 0)) || ! grep -q "using [A-Z]* key $key\$" "$2" || ! grep -q '^gpgv: Good signature from "tiered CI' "$2" ||
-        ! grep -q "^tiered_${version}_amd64.deb: OK\$" "$2"; then
-        fail "the README's check of a download on $1 did not pass: $(cat "$2")"
-    fi
-    echo "the README's check of a download passes on $1"
-}
 mkdir "$work/forged"
 cp "$published/$list" "$published/$list.asc" "$published/tiered_${version}_amd64.deb" "$work/forged/"
 printf '\0' >>"$work/forged/tiered_${version}_amd64.deb"
@@ -118,7 +101,8 @@ sh test/publish_switch.sh
 # The README's check of a download, as it stands there, on a minimal
 # Debian 13 without its install lines: Debian 13's apt uses sqv, and a
 # minimal system has no gpgv.
-grep -q '^apt-get install gpgv' "$work/readme-check.sh" || fail "the README's check of a download has no install line"
+block README.md 'gpgv --keyring ' >"$work/readme-check.sh"
+grep -q '^apt-get install .*gpgv' "$work/readme-check.sh" || fail "the README's check of a download has no install line"
 grep -v '^apt-get ' "$work/readme-check.sh" >"$work/readme-uninstalled.sh"
 debian_sources deb trixie >"$work/trixie.list"
 without_install_lines() {
@@ -144,43 +128,19 @@ for system in Linux win32; do
         fail "the $system record, made again, is not the same record: $(cat "$work/rebuilt.out")"
 done
 
-# Then, in the first Debian 13, as a user there would: exactly what
-# README.md's and BUILDING.md's install lines name, and the workflows that
-# the release leaves out.
-root=$work/root
-git clone -q . "$root/root/tiered"
-cat >"$root/root/trixie.sh" <<SCRIPT
-set -eu
-echo 'APT::Get::Assume-Yes "true";' >/etc/apt/apt.conf.d/90ci
-cd /root/tiered
-$(install_lines 13 README.md BUILDING.md | cut -f 1)
-# And what CI reads CTest's report with, which a user needs not.
-apt-get install libxml2-utils
-# As the stages run a workflow: a test that did not run fails, in CI.
-CI=${CI-} bash -c '. .ci/lib.sh && run_workflow dev && run_workflow windows-ucrt' trixie
-echo 'Debian 13: BUILDING.md works as written'
-SCRIPT
-mount -t proc proc "$root/proc"
-mount --rbind /dev "$root/dev" && mount --make-rslave "$root/dev"
-mount -t sysfs sysfs "$root/sys"
-may_fail cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null
-# apt's "Do you want to continue?" answered yes, as a user would.
-echo 'APT::Get::Assume-Yes "true";' >"$work/90ci"
-cp -R "$work/download" "$work/readme-check.sh" "$root/root/"
-cp "$work/90ci" "$root/etc/apt/apt.conf.d/"
-status=0
-chroot "$root" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive \
-    sh -c 'cd /root/download && sh -e ../readme-check.sh' >"$work/readme-13.log" 2>&1 || status=$?
-readme_check "the Debian 13 that made the release" "$work/readme-13.log" $status
-debian_sources deb bookworm >"$work/bookworm.list"
-status=0
-(cd "$work" && mmdebstrap --variant=minbase --customize-hook='mkdir "$1/root/download"' \
-    --customize-hook='sync-in download /root/download' --customize-hook='upload readme-check.sh /root/readme-check.sh' \
-    --customize-hook='upload 90ci /etc/apt/apt.conf.d/90ci' \
-    --customize-hook='chroot "$1" sh -c "cd /root/download && sh -e ../readme-check.sh"' \
-    bookworm /dev/null "$work/bookworm.list") >"$work/readme-12.log" 2>&1 || status=$?
-readme_check "a minimal Debian 12" "$work/readme-12.log" $status
-chroot "$root" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive sh /root/trixie.sh
-unmount_in "$root"
+#         as what it lacks; a changed file or list fails its check;
+#         RELEASING.md's checks for the maintainer as they stand there,
+#         and the README's without its install lines fails on a minimal
+#         Debian 13; publish.sh's and rebuild.sh's planted faults (the
+#         rows of test/faults/table.sh for publish), and interrupts of
+#         publish.sh's switch (test/publish_switch.sh); its .debs under
+#         lintian, installed and run under their emulators; the Linux
+#         and the win32 records made again, each in another fresh Debian
+#         13, the same bytes and records, from an archive of the first's
+#         packages alone; then each document's install lines alone, in a
+#         minimal Debian 12 and 13, and what they serve
+#         (test/install_lines.sh): the README's check of this download,
+#         its builds, and the workflow that the release leaves out; here,
+#         the SBOMs
 # The SBOMs, with the Node tools of this machine.
-sboms "$published" "$root/root/tiered/build"
+sboms "$published" "$kept/rooms"

@@ -240,3 +240,7 @@ row authenticode "a signed exe whose signature does not verify" \
 row rebuild-signature "a signed exe whose bytes without the signature are not the rebuild's" \
     "less the signature, is not the rebuild's" \
     in_zip 'printf x | dd of="$(echo tiered-*/tiered.exe)" bs=1 seek=4096 conv=notrunc 2>/dev/null'
+row lines:README.md:12 "strace taken out of README's install line for the tests" "README.md's install lines, alone in a minimal Debian 12, leave tests of the release workflow unrun" \
+    sed -i 's/^apt-get install -y libgtest-dev strace /apt-get install -y libgtest-dev /' README.md
+row lines:README.md:13 "a Debian 13 install line that asks whether to go on" "README.md's line 'apt-get install gpgv' asks 'Do you want to continue?' in a minimal Debian 13, where no one answers: give -y" \
+    sed -i 's/^apt-get install -y gpgv$/apt-get install gpgv/' README.md
