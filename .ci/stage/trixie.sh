@@ -128,19 +128,11 @@ for system in Linux win32; do
         fail "the $system record, made again, is not the same record: $(cat "$work/rebuilt.out")"
 done
 
-#         as what it lacks; a changed file or list fails its check;
-#         RELEASING.md's checks for the maintainer as they stand there,
-#         and the README's without its install lines fails on a minimal
-#         Debian 13; publish.sh's and rebuild.sh's planted faults (the
-#         rows of test/faults/table.sh for publish), and interrupts of
-#         publish.sh's switch (test/publish_switch.sh); its .debs under
-#         lintian, installed and run under their emulators; the Linux
-#         and the win32 records made again, each in another fresh Debian
-#         13, the same bytes and records, from an archive of the first's
-#         packages alone; then each document's install lines alone, in a
-#         minimal Debian 12 and 13, and what they serve
-#         (test/install_lines.sh): the README's check of this download,
-#         its builds, and the workflow that the release leaves out; here,
-#         the SBOMs
+# Each document's install lines alone, as its reader runs them, in a
+# minimal Debian 12 and 13, and what they serve: the README's check of
+# this download, its builds, and the workflow that the release leaves out.
+bash test/install_lines.sh --download="$work/download" --key="$key" --keep="$kept/rooms"
+# And its planted faults: a line that leaves a test unrun, or asks.
+check "the install lines' planted faults" env FAULTS_LOGS="$kept/lines" bash test/faults/run.sh 'lines:*'
 # The SBOMs, with the Node tools of this machine.
 sboms "$published" "$kept/rooms"

@@ -16,6 +16,9 @@
 #                         fails; passes:NAME[,NAME...] passes instead
 #   ctest:PRESET[:REGEX]  in a fresh clone of HEAD, the preset configured,
 #                         built and tested (ctest -R REGEX) fails
+#   lines:DOC:RELEASE     in a fresh clone of HEAD, test/install_lines.sh
+#                         runs DOC's install lines alone in a minimal
+#                         Debian RELEASE, and what they serve: it fails
 #   packages[:NAME]       in a copy of BUILD's outputs, check.sh fails
 #                         ($record, $deb, $arch, $wrong_arch); NAME keeps
 #                         apart the rows of another build (packages:windows)
@@ -155,6 +158,14 @@ ctest_row() {
     planting "$work/$line" "$@" || return
     (cd "$work/$line" && cmake --preset "$preset" && cmake --build --preset "$preset" &&
         ctest --preset "$preset" --output-on-failure ${regex:+-R "$regex"}) </dev/null >>"$row_log.log" 2>&1 || status=$?
+    checked refused "$status"
+    rm -rf --one-file-system "${work:?}/$line"
+}
+lines_row() {
+    local status=0
+    clone_for_row || return
+    planting "$work/$line" "$@" || return
+    (cd "$work/$line" && CI=true bash test/install_lines.sh "${where#lines:}") </dev/null >>"$row_log.log" 2>&1 || status=$?
     checked refused "$status"
     rm -rf --one-file-system "${work:?}/$line"
 }
