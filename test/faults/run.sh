@@ -200,8 +200,9 @@ packages_row() {
 # BUILD's Windows zips and their SBOMs, in a folder of their own: with
 # the manifests of them, or signed with a throwaway certificate.
 windows_zips() { # folder
-    mkdir "$1" && cp -L "$build"/tiered-*-win*.zip "$build"/tiered-*-win*.zip.cdx.json "$1/" ||
+    if ! { mkdir "$1" && cp -L "$build"/tiered-*-win*.zip "$build"/tiered-*-win*.zip.cdx.json "$1/"; }; then
         die "no Windows zip, or no SBOM of one, in $build: make its packages first"
+    fi
 }
 manifested() {
     windows_zips "$work/manifests"
@@ -212,11 +213,13 @@ signed() { # once, for both places
     [[ ! -d $work/signed ]] || return 0
     windows_zips "$work/signed"
     printf 'throwaway\n' >"$work/pass"
-    openssl req -x509 -newkey rsa:2048 -nodes -keyout "$work/key.pem" -out "$cert" -days 2 \
+    if ! { openssl req -x509 -newkey rsa:2048 -nodes -keyout "$work/key.pem" -out "$cert" -days 2 \
         -subj /CN=tiered-trial -addext extendedKeyUsage=codeSigning 2>/dev/null &&
         openssl pkcs12 -export -inkey "$work/key.pem" -in "$cert" -passout "file:$work/pass" -out "$work/cert.p12" &&
         sh "$here/packaging/authenticode.sh" --sign --authenticode="$work/cert.p12" --passphrase="$work/pass" --ca="$cert" \
-            "$work/signed" </dev/null >/dev/null || die "authenticode.sh could not sign the zips with a throwaway certificate"
+            "$work/signed" </dev/null >/dev/null; }; then
+        die "authenticode.sh could not sign the zips with a throwaway certificate"
+    fi
 }
 # A copy of the place's folder, planted; then its check, run there.
 copy_row() { # folder, then the row's words
