@@ -84,5 +84,8 @@ add_custom_target(packages
             "--ninja=${ninja}" "--cmake=${CMAKE_COMMAND}" "--maintainer=${TIERED_MAINTAINER}"
             "--preset=${TIERED_PRESET}" "--build-depends=${TIERED_BUILD_DEPENDS}"
     VERBATIM
+    # Ninja holds a command's output until it ends, unless it has the
+    # terminal: a run that waits for another must say so while it waits.
+    USES_TERMINAL
 )
 add_dependencies(packages tiered)

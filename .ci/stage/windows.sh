@@ -11,12 +11,18 @@
 #         zip signed with a throwaway certificate, its tests on the
 #         signed exe, the signature on the unsigned zip giving the signed
 #         bytes; the Windows README's cmd lines in Wine's cmd, and its
-#         code pages as iconv reads the message's bytes
+#         code pages as iconv reads the message's bytes; the rows of
+#         test/faults/table.sh for the Windows build's packages, its
+#         manifests and its signature (a text with LF line ends; a
+#         manifest's wrong hash, path, architecture or folder; a signed
+#         exe changed)
 # needs:  cmake wine wineserver zip unzip python3 osslsigncode openssl
-# writes: build/windows, build/ci-windows-2, build/ci-windows-dynamic
+# writes: build/windows, build/ci-windows-2, build/ci-windows-dynamic,
+#         build/ci-log/windows: each row's log
 . "$(dirname "$0")/../lib.sh"
 
 windows_checks windows
+FAULTS_LOGS=$(kept) bash test/faults/run.sh 'packages:windows|manifests|authenticode|rebuild-signature' build/windows
 # Each build folder has a prefix of its own: two folders' tests run side
 # by side.
 cmake --preset windows -B build/ci-windows-2 >/dev/null

@@ -10,7 +10,9 @@
 # WHERE-PATTERN is one or more globs, joined by |, less those after a !:
 # 'packages|tree', 'reproduce:*|!reproduce:time'.  BUILD is a Linux
 # release preset's build folder, after its packages, for the places
-# packages and rebuild.  The places, and what a row may use there:
+# packages and rebuild; a Windows one for packages:windows, manifests,
+# authenticode and rebuild-signature.  The places, and what a row may use
+# there:
 #
 #   stage:NAME[,NAME...]  in a fresh clone of HEAD, CI=true .ci/run NAME...
 #                         fails; passes:NAME[,NAME...] passes instead
@@ -19,9 +21,20 @@
 #   lines:DOC:RELEASE     in a fresh clone of HEAD, test/install_lines.sh
 #                         runs DOC's install lines alone in a minimal
 #                         Debian RELEASE, and what they serve: it fails
-#   packages[:NAME]       in a copy of BUILD's outputs, check.sh fails
+#   packages[:NAME]       in a copy of BUILD's outputs, check.sh fails, with
+#                         SOURCE_DATE_EPOCH as packing exported it
 #                         ($record, $deb, $arch, $wrong_arch); NAME keeps
 #                         apart the rows of another build (packages:windows)
+#   manifests             in a copy of BUILD's Windows zips, their SBOMs and
+#                         the winget and scoop manifests that manifests.sh
+#                         made of them, check-manifests.sh fails
+#   authenticode          in a copy of BUILD's Windows zips, which
+#                         authenticode.sh --sign signed with a throwaway
+#                         certificate, $cert, authenticode.sh --verify
+#                         --ca=$cert . fails
+#   rebuild-signature     in the same copy, authenticode.sh --attach
+#                         --signatures=. --ca=$cert ZIP OUT fails, ZIP each
+#                         unsigned zip of BUILD
 #   rebuild               in a copy of BUILD's record beside its source
 #                         release, rebuild.sh fails ($record)
 #   tree                  in a copy of the tree, built, packing fails
@@ -44,8 +57,9 @@
 #
 # Everywhere $here is the tree and $row_log the row's log, less its .log.
 # The logs go to $FAULTS_LOGS (build/faults unless set), each named by its
-# row's line in table.sh.  The rows of packages and rebuild run side by
-# side; the others one after another, in the table's order.
+# row's line in table.sh.  The rows of packages, rebuild and the Windows
+# zips' places run side by side; the others one after another, in the
+# table's order.
 set -u -o pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd -P)
 # shellcheck source=../../packaging/lib.sh
@@ -175,6 +189,9 @@ packaged() {
     [[ -n $build ]] || die "$where needs a packaged build: bash test/faults/run.sh '$pattern' BUILD"
     record=$(echo "$build"/tiered-*.buildinfo)
     [[ -f $record && -f $build/stage/facts/notice-headers ]] || die "no record or no stage in $build: make its packages first"
+    # The strip of check.sh's install writes this time into a Windows exe.
+    epoch=$(record_field "$record" X-Tiered-Source-Date | sed -n 's/^\([0-9]*\) .*/\1/p')
+    [[ -n $epoch ]] || die "$record has no X-Tiered-Source-Date"
     arch=$(record_field "$record" Architecture)
     deb=$(echo "$build"/tiered_*.deb)
     wrong_arch=arm64
@@ -186,9 +203,60 @@ packages_row() {
     record_files "$record" | while read -r _ _ file; do cp "$build/$file" "$out/"; done
     cp "$record" "$out/"
     planting "$out" "$@" || return
-    sh "$here/packaging/check.sh" --build="$build" --out="$out" --record="$out/${record##*/}" \
+    SOURCE_DATE_EPOCH=$epoch sh "$here/packaging/check.sh" --build="$build" --out="$out" --record="$out/${record##*/}" \
         --headers="$build/stage/facts/notice-headers" --arch="$arch" >>"$row_log.log" 2>&1
     checked refused $?
+}
+
+# BUILD's Windows zips and their SBOMs, in a folder of their own: with
+# the manifests of them, or signed with a throwaway certificate.
+windows_zips() { # folder
+    if ! { mkdir "$1" && cp -L "$build"/tiered-*-win*.zip "$build"/tiered-*-win*.zip.cdx.json "$1/"; }; then
+        die "no Windows zip, or no SBOM of one, in $build: make its packages first"
+    fi
+}
+manifested() {
+    windows_zips "$work/manifests"
+    sh "$here/packaging/manifests.sh" --url=https://example.org/tiered "$work/manifests" >/dev/null || die "manifests.sh failed"
+}
+signed() { # once, for both places
+    cert=$work/cert.pem
+    [[ ! -d $work/signed ]] || return 0
+    windows_zips "$work/signed"
+    printf 'throwaway\n' >"$work/pass"
+    if ! { openssl req -x509 -newkey rsa:2048 -nodes -keyout "$work/key.pem" -out "$cert" -days 2 \
+        -subj /CN=tiered-trial -addext extendedKeyUsage=codeSigning 2>/dev/null &&
+        openssl pkcs12 -export -inkey "$work/key.pem" -in "$cert" -passout "file:$work/pass" -out "$work/cert.p12" &&
+        sh "$here/packaging/authenticode.sh" --sign --authenticode="$work/cert.p12" --passphrase="$work/pass" --ca="$cert" \
+            "$work/signed" </dev/null >/dev/null; }; then
+        die "authenticode.sh could not sign the zips with a throwaway certificate"
+    fi
+}
+# A copy of the place's folder, planted; then its check, run there.
+copy_row() { # folder, then the row's words
+    local copy=$work/$line
+    cp -R "$1" "$copy" || return
+    shift
+    planting "$copy" "$@"
+}
+manifests_row() {
+    copy_row "$work/manifests" "$@" || return
+    sh "$here/packaging/check-manifests.sh" "$work/$line" >>"$row_log.log" 2>&1
+    checked refused $?
+}
+authenticode_row() {
+    copy_row "$work/signed" "$@" || return
+    (cd "$work/$line" && sh "$here/packaging/authenticode.sh" --verify --ca="$cert" .) >>"$row_log.log" 2>&1
+    checked refused $?
+}
+rebuild_signature_row() {
+    local zip status=0
+    copy_row "$work/signed" "$@" || return
+    for zip in "$build"/tiered-*-win*.zip; do
+        (cd "$work/$line" && sh "$here/packaging/authenticode.sh" --attach --signatures=. --ca="$cert" "$zip" "$work/$line.out") \
+            >>"$row_log.log" 2>&1 || status=$?
+    done
+    checked refused $status
 }
 # A clean room that fails at once stands in for mmdebstrap: what came
 # past the checks stops there, saying what it was asked.
@@ -272,7 +340,7 @@ row_of() {
     rm -rf --one-file-system "$row_log" "$row_log".*
     [[ -n $says && $# -gt 0 ]] || die "table.sh:$line: a row names its place, the fault, its message and its plant"
     case $kind in
-    packages | rebuild) "${kind}_row" "$@" & ;;
+    packages | rebuild | manifests | authenticode | rebuild-signature) "${kind//-/_}_row" "$@" & ;;
     *) "${kind}_row" "$@" ;;
     esac
 }
@@ -311,13 +379,15 @@ if [[ -n $plant_in$said_in ]]; then
     . "$here/test/faults/table.sh"
     set -u
 fi
-[[ -n $plant_in$said_in ]] || for kind in stage passes ctest packages rebuild tree publish; do
+[[ -n $plant_in$said_in ]] || for kind in stage passes ctest packages rebuild tree publish manifests authenticode rebuild-signature; do
     any "$kind" || continue
     # The place, then its rows, with its variables set: in a subshell.
     (
         case $kind in
         packages) packaged ;;
         rebuild) packaged && stand_in ;;
+        manifests) packaged && manifested ;;
+        authenticode | rebuild-signature) packaged && signed ;;
         tree) tree_built ;;
         publish) stand_in && tagged_clone ;;
         esac

@@ -133,7 +133,9 @@ row packages "a program that is not the build's" "bin/tiered is not the build's 
     in_archive 'cp /bin/true */bin/tiered'
 row packages "a record without tiered's source date" "has no X-Tiered-Source-Date" \
     in_record '/^X-Tiered-Source-Date: /d'
-row packages 'a Windows zip with a text whose lines end in LF alone' \
+
+# In a copy of a packaged Windows build's outputs, check.sh.
+row packages:windows 'a Windows zip with a text whose lines end in LF alone' \
     'LICENSE.txt has a line end without CR before it (LF alone)' \
     in_zip 'sed -i "s/\r\$//" */LICENSE.txt'
 row packages 'a record that names an installed package of an architecture that its build does not use' \
@@ -218,6 +220,9 @@ row reproduce:time "an SBOM dated by the month of its build" '"timestamp": "' \
     sed -i 's/date -u -d "@$epoch" +%Y-%m-%dT%H:%M:%SZ/date -u +%Y-%m-01T00:00:00Z/' packaging/sbom.sh
 row reproduce:fileordering "tarballs in the order in which the file system lists their folders" "file list" \
     sed -i 's/tar --create --sort=name /tar --create /' packaging/release.sh
+
+# In a copy of a Windows build's zips and the winget and scoop manifests
+# that manifests.sh made of them, check-manifests.sh.
 row manifests "a winget installer whose InstallerSha256 is not its zip's" \
     "installer's InstallerSha256 is not" \
     manifest_field winget/tiered.tiered.installer.yaml \
@@ -234,6 +239,11 @@ row manifests "a scoop entry whose hash is not its zip's" \
 row manifests "a scoop entry whose extract_dir is not its zip's folder" \
     "64bit's extract_dir tiered is not a folder of" \
     manifest_field scoop/tiered.json 's/"extract_dir": "tiered-[^"]*"/"extract_dir": "tiered"/'
+
+# In a copy of a Windows build's zips, signed by authenticode.sh --sign
+# with a throwaway certificate $cert: authenticode.sh --verify --ca=$cert;
+# and (rebuild-signature) authenticode.sh --attach --signatures=.
+# --ca=$cert, on each unsigned zip of the build.
 row authenticode "a signed exe whose signature does not verify" \
     "/tiered.exe does not verify" \
     in_zip 'printf x | dd of="$(echo tiered-*/tiered.exe)" bs=1 seek=4096 conv=notrunc 2>/dev/null'
