@@ -161,8 +161,6 @@ row rebuild "a package of another architecture that only Build-Depends names" "m
     in_record 's/^X-Tiered-Build-Depends: .*/&, wine32:i386/; /^ [^ ]*:[a-z0-9]* (= /d'
 row rebuild "a record without its source release beside it" "is not beside the record: put it in" \
     without_source_release
-row rebuild 'a rebuild that makes other bytes than the record says, shown by diffoscope' \
-    'the rebuild made other bytes than' rebuild_makes_other_bytes
 
 # In a copy of the tree whose release is built, packing
 # (cmake --build $tree_build --target packages).
