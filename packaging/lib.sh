@@ -398,3 +398,15 @@ only_options() {
     shift $((options_used + 1))
     [ $# -eq 0 ] || die "unknown argument: $* (this takes options alone, each as --NAME=VALUE)"
 }
+
+# throwaway_certificate DIR: a self-signed code-signing certificate made
+# for a trial or a test, never a release's: DIR/cert.pem, its key in
+# DIR/cert.p12, whose passphrase is DIR/pass (authenticode.sh's KEY:
+# --authenticode=DIR/cert.p12 --passphrase=DIR/pass, and --ca=DIR/cert.pem
+# to verify).
+throwaway_certificate() {
+    mkdir -p "$1" && printf 'throwaway\n' >"$1/pass" &&
+        openssl req -x509 -newkey rsa:2048 -nodes -keyout "$1/key.pem" -out "$1/cert.pem" -days 2 \
+            -subj /CN=tiered-trial -addext extendedKeyUsage=codeSigning 2>/dev/null &&
+        openssl pkcs12 -export -inkey "$1/key.pem" -in "$1/cert.pem" -passout "file:$1/pass" -out "$1/cert.p12"
+}

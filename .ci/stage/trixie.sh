@@ -20,7 +20,7 @@
 #         (test/install_lines.sh): the README's check of this download,
 #         its builds, and the workflow that the release leaves out; here,
 #         the SBOMs
-# needs:  git mmdebstrap apt-ftparchive unshare jq gpg gpgv lintian qemu-aarch64 qemu-i386 qemu-arm qemu-riscv64
+# needs:  git mmdebstrap apt-ftparchive unshare jq gpg gpgv lintian osslsigncode openssl qemu-aarch64 qemu-i386 qemu-arm qemu-riscv64
 # writes: build/ci-log/trixie: the release, its log and the rebuilds
 . "$(dirname "$0")/../lib.sh"
 
@@ -45,13 +45,22 @@ git -C "$work/tagged" -c user.name=ci -c user.email=ci@localhost tag -a "v$versi
 # stage's to check, as not every mirror serves every source (this
 # machine's lacks some), and the key is CI's, not the maintainer's.
 expect_unchecked "the published release's library sources" "not every mirror serves every source: the rebuild stage checks sources.sh with one that it serves"
+# Its Windows exes signed with a throwaway certificate, never the
+# maintainer's, and winget's and scoop's manifests made for an address.
+signing=$work/authenticode
+throwaway_certificate "$signing"
 sh "$work/tagged/packaging/publish.sh" --trial --maintainer='tiered CI <ci@example.org>' --key="$key" --out="$published" \
-    --sources=no --keep="$work/root" | tee "$work/publish.out"
+    --sources=no --keep="$work/root" --url=https://example.org/tiered \
+    --authenticode="$signing/cert.p12" --authenticode-passphrase="$signing/pass" --authenticode-ca="$signing/cert.pem" </dev/null |
+    tee "$work/publish.out"
 gpgconf --kill all
 [[ $(tail -n 1 "$work/publish.out") == "publish.sh: a trial, in $published, which is not a release: it lacks the libraries' sources (--sources=no)" ]] ||
     fail "the trial's last line does not say that it lacks the sources alone: $(tail -n 1 "$work/publish.out")"
 unchecked "the published release's library sources" "the release was made as a trial, without them"
 [[ -f $published/$list.asc && ! -e $published/sources ]] || fail "the trial is not signed, or has sources"
+check "the published exes' signatures" sh packaging/authenticode.sh --verify --ca="$signing/cert.pem" "$published"
+check "the published winget and scoop manifests" sh packaging/check-manifests.sh "$published"
+grep -q "signatures have no timestamp" "$work/publish.out" || fail "the trial does not say that its exes' signatures have no timestamp"
 
 gpg --batch --export "$key" >"$work/maintainer.gpg"
 block() { sh .ci/commands.sh block "$2" "$version" "$1"; } # document, the start of a line of the block
@@ -71,7 +80,7 @@ if ! grep -qx " *$key" "$work/releasing.log" || ! grep -q '^gpgv: Good signature
 fi
 echo "RELEASING.md's checks for the maintainer pass as they stand there"
 mkdir "$work/download"
-cp "$published"/* "$work/maintainer.gpg" "$work/download/"
+cp -R "$published"/* "$work/maintainer.gpg" "$work/download/"
 mkdir "$work/forged"
 cp "$published/$list" "$published/$list.asc" "$published/tiered_${version}_amd64.deb" "$work/forged/"
 printf '\0' >>"$work/forged/tiered_${version}_amd64.deb"

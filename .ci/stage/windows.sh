@@ -65,10 +65,7 @@ refused "-DTIERED_STATIC=ON" -- cmake --preset windows -B build/ci-windows-dynam
 # signature, put on the unsigned zip, gives the signed zip's bytes.
 s=$work/authenticode
 mkdir -p "$s/signed"
-openssl req -x509 -newkey rsa:2048 -nodes -keyout "$s/key.pem" -out "$s/cert.pem" -days 2 \
-    -subj /CN=tiered-trial -addext extendedKeyUsage=codeSigning 2>/dev/null
-printf 'throwaway\n' >"$s/pass"
-openssl pkcs12 -export -inkey "$s/key.pem" -in "$s/cert.pem" -passout "file:$s/pass" -out "$s/cert.p12"
+throwaway_certificate "$s"
 cp -L build/windows/release/tiered-*-win64.zip build/windows/release/tiered-*-win64.zip.cdx.json "$s/signed/"
 sh packaging/authenticode.sh --try --authenticode="$s/cert.p12" --passphrase="$s/pass" </dev/null
 sh packaging/authenticode.sh --sign --authenticode="$s/cert.p12" --passphrase="$s/pass" --ca="$s/cert.pem" "$s/signed" </dev/null

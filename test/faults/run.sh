@@ -223,10 +223,7 @@ signed() { # once, for both places
     cert=$work/cert.pem
     [[ ! -d $work/signed ]] || return 0
     windows_zips "$work/signed"
-    printf 'throwaway\n' >"$work/pass"
-    if ! { openssl req -x509 -newkey rsa:2048 -nodes -keyout "$work/key.pem" -out "$cert" -days 2 \
-        -subj /CN=tiered-trial -addext extendedKeyUsage=codeSigning 2>/dev/null &&
-        openssl pkcs12 -export -inkey "$work/key.pem" -in "$cert" -passout "file:$work/pass" -out "$work/cert.p12" &&
+    if ! { throwaway_certificate "$work" &&
         sh "$here/packaging/authenticode.sh" --sign --authenticode="$work/cert.p12" --passphrase="$work/pass" --ca="$cert" \
             "$work/signed" </dev/null >/dev/null; }; then
         die "authenticode.sh could not sign the zips with a throwaway certificate"
