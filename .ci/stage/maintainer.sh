@@ -9,14 +9,14 @@
 #         a command or take a setting that the release step does not, or
 #         that lacks a field or names a version that the archive lacks,
 #         and asks for each architecture that a record names (the rows of
-#         test/faults/table.sh for rebuild; the trixie stage makes
+#         test/faults/table.sh for rebuild; the publish stage makes
 #         records again, each in a fresh Debian);
 #         packaging/sources.sh fetches the sources that it can, with
 #         their checksums, and names one that no archive has; put there
 #         by hand, as RELEASING.md says, it is taken, and the list names
 #         the records' sources alone
 # needs:  cmake git dpkg-query dpkg-deb
-# writes: build/ci-log/rebuild: each row's log
+# writes: build/ci-log/maintainer: each row's log
 . "$(dirname "$0")/../lib.sh"
 
 clean_tree
