@@ -19,7 +19,7 @@ built=${CI_BUILT-}
 # A folder beside the stage's log, emptied for this run, for what the
 # stage keeps after it: the logs of runs that it starts, and whatever a
 # message may name.  The run's temporary folder goes with the run.
-kept() {
+keep_folder() {
     local folder=${CI_LOG:-$PWD/build/ci-log/$stage.log}
     folder=${folder%.log}
     rm -rf --one-file-system "$folder" && mkdir -p "$folder" && echo "$folder"

@@ -91,7 +91,7 @@ mounted() {
 }
 
 # The interrupted runs' logs are kept beside this stage's.
-kept=$(kept)
+kept=$(keep_folder)
 repack windows
 interrupted windows wine_started --built windows
 if server=$(cat build/windows/wine/wineserver 2>/dev/null); then

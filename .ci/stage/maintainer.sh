@@ -49,7 +49,7 @@ release=$work/tiered/build/release
 # architecture that only Build-Depends names, as the win32 workflow's
 # Wine, has the fresh Debian take that architecture.  The rows of
 # test/faults/table.sh for rebuild, with this release's record.
-FAULTS_LOGS=$(kept) bash test/faults/run.sh rebuild "$release"
+FAULTS_LOGS=$(keep_folder) bash test/faults/run.sh rebuild "$release"
 
 # The libraries' sources: one that no archive has, named first, does not
 # stop the one after it, which is fetched with its checksum.

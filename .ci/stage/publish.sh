@@ -34,7 +34,7 @@ trap 'may_fail gpgconf --kill all 2>/dev/null; scratch_gone' EXIT
 
 # What a message may name stays after the run: the release and its log,
 # and the rebuild, beside this stage's log.
-kept=$(kept)
+kept=$(keep_folder)
 published=$kept/publish
 version=$(sed -n 's/^    VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)
 list=tiered-$version-SHA256SUMS
