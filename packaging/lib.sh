@@ -11,6 +11,10 @@ die() {
     exit 1
 }
 
+# version_of TREE: the version that TREE's CMakeLists.txt gives the
+# project, on the line of its own that a release changes.
+version_of() { sed -n 's/^    VERSION \([0-9.]*\)$/\1/p' "$1/CMakeLists.txt"; }
+
 # scratch FOLDER: a temporary folder that the caller has just made
 # (mktemp -d), which goes however the script ends: at its exit, and on
 # HUP, INT or TERM, which end it with their status (dash runs no EXIT trap

@@ -85,7 +85,7 @@ if [ -z "${GPG_TTY-}" ] && tty -s; then GPG_TTY=$(tty) && export GPG_TTY; fi
 # What the release lacks to be whole: a release stops here, a trial goes on.
 lacks=''
 lack() { lacks=${lacks:+$lacks; }$*; }
-version=$(sed -n 's/^    VERSION \([0-9.]*\)$/\1/p' "$src/CMakeLists.txt")
+version=$(version_of "$src")
 [ -n "$version" ] || die "CMakeLists.txt's project() sets no VERSION"
 tags=$(git -C "$src" tag --points-at HEAD 'v[0-9]*' | paste -s -d' ' -)
 case " $tags " in

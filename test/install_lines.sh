@@ -55,7 +55,7 @@ for arg; do
     esac
 done
 ((${#rooms[@]} > 0)) || rooms=(README.md:12 README.md:13 BUILDING.md:12 BUILDING.md:13)
-version=$(sed -n 's/^    VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)
+version=$(version_of .)
 
 work=$(mktemp -d)
 trap 'gpgconf --kill all 2>/dev/null || true; unmount_in "$work"; rm -rf --one-file-system "$work"' EXIT

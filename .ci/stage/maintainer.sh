@@ -27,7 +27,7 @@ git clone -q . "$work/tiered"
     cmake --preset release -DTIERED_MAINTAINER="$maintainer" >/dev/null
     cmake --workflow --preset release >"$work/workflow.log" 2>&1 || { tail -n 40 "$work/workflow.log"; exit 1; }
     # The next version: its one line and its entry, committed.
-    old=$(sed -n 's/^    VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)
+    old=$(version_of .)
     new=${old%.*}.$((${old##*.} + 1))
     sed -i "s/^    VERSION $old\$/    VERSION $new/" CMakeLists.txt
     awk -v new="$new" -v today="$(date -u +%F)" '/^## / && !done { print "## " new " - " today "\n\n- Made again.\n"; done = 1 } { print }' \

@@ -36,7 +36,7 @@ trap 'may_fail gpgconf --kill all 2>/dev/null; scratch_gone' EXIT
 # and the rebuild, beside this stage's log.
 kept=$(keep_folder)
 published=$kept/publish
-version=$(sed -n 's/^    VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)
+version=$(version_of .)
 list=tiered-$version-SHA256SUMS
 # The release from a clone of this commit, tagged as RELEASING.md tags it.
 git clone -q . "$work/tagged"
