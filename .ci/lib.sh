@@ -10,8 +10,9 @@
 set -euo pipefail
 self=$(realpath -m -- "$0")
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
+me=.ci/run
 # shellcheck source=../packaging/lib.sh
-me=.ci/run . packaging/lib.sh
+. packaging/lib.sh
 
 stage=$(basename "$0" .sh)
 work=${CI_WORK-}
@@ -26,10 +27,7 @@ keep_folder() {
 }
 
 say() { printf '\n==== %s\n' "$*"; }
-fail() {
-    echo ".ci/run: $*" >&2
-    exit 1
-}
+fail() { die "$@"; }
 root() { ((EUID == 0)); }
 # may_fail COMMAND...: a command whose failure changes nothing that a
 # stage checks (a process already gone, no line to keep): the one way in

@@ -10,6 +10,12 @@ die() {
     echo "${me:?}: $*" >&2
     exit 1
 }
+# fault TEXT: a fault told at once, and noted in $work/faults, for a check
+# that goes on to find the others, some in the subshells of pipelines
+# (printf, as paths and forms hold backslashes, which dash's echo reads).
+fault() {
+    printf '%s: %s\n' "${me:?}" "$*" | tee -a "${work:?}/faults" >&2
+}
 
 # version_of TREE: the version that TREE's CMakeLists.txt gives the
 # project, on the line of its own that a release changes.

@@ -35,10 +35,7 @@
 
 # shellcheck source=../.ci/lib.sh
 . "$(dirname "$0")/../.ci/lib.sh"
-fail() {
-    echo "install_lines: $*" >&2
-    exit 1
-}
+me=install_lines
 ((EUID == 0)) || fail "it needs root, for mmdebstrap and chroot"
 # Its mounts are its own, and go with it.
 [[ -n ${INSTALL_LINES_NS-} ]] || exec env INSTALL_LINES_NS=1 unshare -m --propagation private bash "$PWD/test/install_lines.sh" "$@"
