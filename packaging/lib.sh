@@ -17,6 +17,17 @@ fault() {
     printf '%s: %s\n' "${me:?}" "$*" | tee -a "${work:?}/faults" >&2
 }
 
+# empty_or DIR TEST...: DIR is absent or empty, or passes TEST, which
+# tells a folder that the script made before (its mark, its files): one
+# that the script may fill, where it would otherwise overwrite another's.
+empty_or() {
+    if [ ! -e "$1" ] || { [ -d "$1" ] && [ -z "$(ls -A "$1")" ]; }; then
+        return 0
+    fi
+    shift
+    "$@"
+}
+
 # version_of TREE: the version that TREE's CMakeLists.txt gives the
 # project, on the line of its own that a release changes.
 version_of() { sed -n 's/^    VERSION \([0-9.]*\)$/\1/p' "$1/CMakeLists.txt"; }

@@ -143,14 +143,6 @@ release_folder() {
     ! (cd "$1" && ls -A) | sort | comm -23 - "$work/ours" | grep -q .
 }
 root_mark=.publish.sh-clean-room
-empty_or() { # DIR TEST...: DIR is absent or empty, or passes TEST
-    if [ ! -e "$1" ] || { [ -d "$1" ] && [ -z "$(ls -A "$1")" ]; }; then
-        return 0
-    fi
-    shift
-    "$@"
-}
-kept_root() { [ -f "$1/$root_mark" ]; }
 
 work=$(mktemp -d) || exit 1
 new=''
@@ -186,7 +178,7 @@ trap 'ended "hung up" 129' HUP
 empty_or "$out" release_folder "$out" ||
     die "$out is not a release folder that publish.sh made, and is not empty: give a new folder (--out=DIR)"
 [ -z "$keep" ] || keep=$(realpath -m "$keep")
-[ -z "$keep" ] || empty_or "$keep" kept_root "$keep" ||
+[ -z "$keep" ] || empty_or "$keep" [ -f "$keep/$root_mark" ] ||
     die "$keep is not a clean room that publish.sh kept, and is not empty: give a new folder (--keep=ROOT)"
 
 # A second release into the same folder waits for the first to end.

@@ -45,9 +45,8 @@ name=${record##*/}
 out=$(realpath -m "${3:-$here/../build/rebuilt/${name%.buildinfo}}")
 # The mark of a folder that rebuild.sh made.
 mark=.rebuild.sh-out
-if [ -e "$out" ] && [ -n "$(ls -A "$out" 2>/dev/null)" ] && [ ! -f "$out/$mark" ]; then
+empty_or "$out" [ -f "$out/$mark" ] ||
     die "$out is not a folder that rebuild.sh made, and is not empty: give a new folder as OUT"
-fi
 field() { record_field "$record" "$1"; }
 release=$(field X-Tiered-Source-Release)
 preset=$(field X-Tiered-Release-Preset)
