@@ -42,7 +42,7 @@ clone_lock=$PWD/build/ci-run.lock
 locked_out() { fail "another .ci/run is running in this clone, $PWD: wait for it to end, or run in another clone"; }
 
 # What a stage checked, a line each in $work/checked, as the helpers that
-# run checks record it (tests_checked, refused, same, check): a stage
+# run checks record it (tests_checked, refused, same_outputs, check): a stage
 # that ends well having checked nothing fails.
 checked() { [[ -z $work ]] || echo "$*" >>"$work/checked"; }
 check() { # WHAT COMMAND...: the command, which must pass, checked as WHAT
