@@ -10,8 +10,9 @@
 set -euo pipefail
 self=$(realpath -m -- "$0")
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
+me=.ci/run
 # shellcheck source=../packaging/lib.sh
-me=.ci/run . packaging/lib.sh
+. packaging/lib.sh
 
 stage=$(basename "$0" .sh)
 work=${CI_WORK-}
@@ -19,17 +20,14 @@ built=${CI_BUILT-}
 # A folder beside the stage's log, emptied for this run, for what the
 # stage keeps after it: the logs of runs that it starts, and whatever a
 # message may name.  The run's temporary folder goes with the run.
-kept() {
+keep_folder() {
     local folder=${CI_LOG:-$PWD/build/ci-log/$stage.log}
     folder=${folder%.log}
     rm -rf --one-file-system "$folder" && mkdir -p "$folder" && echo "$folder"
 }
 
 say() { printf '\n==== %s\n' "$*"; }
-fail() {
-    echo ".ci/run: $*" >&2
-    exit 1
-}
+fail() { die "$@"; }
 root() { ((EUID == 0)); }
 # may_fail COMMAND...: a command whose failure changes nothing that a
 # stage checks (a process already gone, no line to keep): the one way in
@@ -44,7 +42,7 @@ clone_lock=$PWD/build/ci-run.lock
 locked_out() { fail "another .ci/run is running in this clone, $PWD: wait for it to end, or run in another clone"; }
 
 # What a stage checked, a line each in $work/checked, as the helpers that
-# run checks record it (tests_checked, refused, same, check): a stage
+# run checks record it (tests_checked, refused, same_outputs, check): a stage
 # that ends well having checked nothing fails.
 checked() { [[ -z $work ]] || echo "$*" >>"$work/checked"; }
 check() { # WHAT COMMAND...: the command, which must pass, checked as WHAT

@@ -36,10 +36,6 @@ done
 python3 -c 'import yaml' 2>/dev/null || die "checking the manifests needs Python's yaml: install python3-yaml"
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
-# Paths and forms hold backslashes, which dash's echo would read.
-fail() {
-    printf '%s: %s\n' "$me" "$*" | tee -a "$work/faults" >&2
-}
 
 # by_definition JSON FILE KIND: FILE, read as JSON, against KIND's fields.
 by_definition() {
@@ -47,7 +43,7 @@ by_definition() {
         jq -n -c --arg field "$field" --arg need "$need" --arg form "$form" '{ $field, $need, $form }'
     done | jq -s . >"$work/fields.json"
     [ "$(jq length "$work/fields.json")" -gt 0 ] ||
-        { fail "$2 is a manifest of a kind that $fields does not define: $3"; return; }
+        { fault "$2 is a manifest of a kind that $fields does not define: $3"; return; }
     jq -r --arg file "$2" --arg kind "$3" --slurpfile fields "$work/fields.json" '
         def name: map(if type == "number" then "[]" else "." + tostring end) | join("") | ltrimstr(".");
         def segments: split(".") | map(if endswith("[]") then (rtrimstr("[]"), "[]") else . end);
@@ -66,8 +62,8 @@ by_definition() {
           else empty end),
         ($fields[0][] | select(.need == "required") | select(. as $f | $doc | present($f.field | segments) | not)
             | "\($file): it lacks \(.field), which \($kind) requires")
-    ' "$1" >"$work/by-definition" || { fail "jq could not read $2 by the definitions"; return; }
-    while IFS= read -r fault; do fail "$fault"; done <"$work/by-definition"
+    ' "$1" >"$work/by-definition" || { fault "jq could not read $2 by the definitions"; return; }
+    while IFS= read -r fault; do fault "$fault"; done <"$work/by-definition"
 }
 
 # exe_arch ZIP PATH: the architecture of the exe at PATH in ZIP, as its
@@ -92,21 +88,21 @@ find "$dir" -maxdepth 1 -type f \( -name 'tiered-*-win64.zip' -o -name 'tiered-*
 
 # winget: one version's three files.
 set -- "$dir"/winget/*.yaml
-[ -f "$1" ] || fail "$dir/winget holds no manifest"
+[ -f "$1" ] || fault "$dir/winget holds no manifest"
 id='' version='' schema='' locale=''
 : >"$work/covered"
 for file; do
     [ -f "$file" ] || continue
     json=$work/${file##*/}.json
     python3 -c 'import json, sys, yaml; json.dump(yaml.safe_load(open(sys.argv[1], encoding="utf-8")), sys.stdout)' \
-        "$file" >"$json" 2>"$work/yaml.log" || { fail "${file#"$dir"/} does not parse as YAML: $(tail -n 1 "$work/yaml.log")"; continue; }
-    [ "$(jq -r type "$json")" = object ] || { fail "${file#"$dir"/} is no mapping"; continue; }
+        "$file" >"$json" 2>"$work/yaml.log" || { fault "${file#"$dir"/} does not parse as YAML: $(tail -n 1 "$work/yaml.log")"; continue; }
+    [ "$(jq -r type "$json")" = object ] || { fault "${file#"$dir"/} is no mapping"; continue; }
     type=$(jq -r '.ManifestType // ""' "$json")
     at=$(jq -r '.ManifestVersion // "" | tostring' "$json")
     by_definition "$json" "${file#"$dir"/}" "winget-$at:$type"
     this_id=$(jq -r '.PackageIdentifier // ""' "$json") this_version=$(jq -r '.PackageVersion // "" | tostring' "$json")
     [ -z "$id" ] || [ "$this_id.$this_version.$at" = "$id.$version.$schema" ] ||
-        fail "${file#"$dir"/} is of $this_id $this_version (schema $at), the others of $id $version (schema $schema)"
+        fault "${file#"$dir"/} is of $this_id $this_version (schema $at), the others of $id $version (schema $schema)"
     id=$this_id version=$this_version schema=$at
     case $type in
     version) want=$id.yaml locale=${locale:-$(jq -r '.DefaultLocale' "$json")} ;;
@@ -114,58 +110,58 @@ for file; do
     installer) want=$id.installer.yaml ;;
     *) want='' ;;
     esac
-    [ "${file##*/}" = "$want" ] || fail "${file#"$dir"/} is the $type manifest, which winget's repository names $want"
+    [ "${file##*/}" = "$want" ] || fault "${file#"$dir"/} is the $type manifest, which winget's repository names $want"
     [ "$type" = installer ] || continue
     jq -r '.Installers[]? | . as $i | .NestedInstallerFiles[]? |
         [$i.Architecture, $i.InstallerUrl, ($i.InstallerSha256 | tostring), .RelativeFilePath] | map(tostring) | join("\t")' "$json" |
         while IFS='	' read -r arch address sum path; do
-            zip=$(zip_of "$address") || { fail "${file#"$dir"/}: $address names no zip of $dir"; continue; }
+            zip=$(zip_of "$address") || { fault "${file#"$dir"/}: $address names no zip of $dir"; continue; }
             echo "$zip" >>"$work/covered"
-            case ${zip%.zip} in *-"$version"-win*) ;; *) fail "${file#"$dir"/}: $zip is not of version $version" ;; esac
+            case ${zip%.zip} in *-"$version"-win*) ;; *) fault "${file#"$dir"/}: $zip is not of version $version" ;; esac
             [ "$(echo "$sum" | tr A-F a-f)" = "$(sha256 "$dir/$zip")" ] ||
-                fail "${file#"$dir"/}: the $arch installer's InstallerSha256 is not $zip's SHA-256"
+                fault "${file#"$dir"/}: the $arch installer's InstallerSha256 is not $zip's SHA-256"
             inside=$(printf '%s\n' "$path" | tr '\134' /)
             if ! unzip -Z1 "$dir/$zip" | grep -qxF "$inside"; then
-                fail "${file#"$dir"/}: the $arch installer's RelativeFilePath $path is not in $zip"
+                fault "${file#"$dir"/}: the $arch installer's RelativeFilePath $path is not in $zip"
                 continue
             fi
             format=$(exe_arch "$dir/$zip" "$inside")
-            [ "$format" = "$arch" ] || fail "${file#"$dir"/}: the installer of $zip says $arch, but $path is $format"
+            [ "$format" = "$arch" ] || fault "${file#"$dir"/}: the installer of $zip says $arch, but $path is $format"
         done
 done
 [ -z "$locale" ] || [ -f "$dir/winget/$id.locale.$locale.yaml" ] ||
-    fail "winget/$id.yaml names the default locale $locale, whose manifest $id.locale.$locale.yaml is not there"
-sort -u "$work/covered" | comm -23 "$work/zips" - | while IFS= read -r zip; do fail "winget's manifests have no installer of $zip"; done
+    fault "winget/$id.yaml names the default locale $locale, whose manifest $id.locale.$locale.yaml is not there"
+sort -u "$work/covered" | comm -23 "$work/zips" - | while IFS= read -r zip; do fault "winget's manifests have no installer of $zip"; done
 
 # scoop: one app manifest.
 : >"$work/covered"
 set -- "$dir"/scoop/*.json
-[ -f "$1" ] || fail "$dir/scoop holds no manifest"
+[ -f "$1" ] || fault "$dir/scoop holds no manifest"
 for file; do
     [ -f "$file" ] || continue
     jq -e type "$file" >/dev/null 2>"$work/json.log" ||
-        { fail "${file#"$dir"/} does not parse as JSON: $(tail -n 1 "$work/json.log")"; continue; }
+        { fault "${file#"$dir"/} does not parse as JSON: $(tail -n 1 "$work/json.log")"; continue; }
     by_definition "$file" "${file#"$dir"/}" scoop:app
     [ -z "$version" ] || [ "$(jq -r .version "$file")" = "$version" ] ||
-        fail "${file#"$dir"/} is of version $(jq -r .version "$file"), winget's manifests of $version"
+        fault "${file#"$dir"/} is of version $(jq -r .version "$file"), winget's manifests of $version"
     jq -r '.architecture // {} | to_entries[] | [.key, .value.url, .value.hash, .value.extract_dir, .value.bin] | map(tostring) | join("\t")' "$file" |
         while IFS='	' read -r arch address sum folder bin; do
-            zip=$(zip_of "$address") || { fail "${file#"$dir"/}: $arch's url $address names no zip of $dir"; continue; }
+            zip=$(zip_of "$address") || { fault "${file#"$dir"/}: $arch's url $address names no zip of $dir"; continue; }
             echo "$zip" >>"$work/covered"
-            [ "$sum" = "$(sha256 "$dir/$zip")" ] || fail "${file#"$dir"/}: $arch's hash is not $zip's SHA-256"
+            [ "$sum" = "$(sha256 "$dir/$zip")" ] || fault "${file#"$dir"/}: $arch's hash is not $zip's SHA-256"
             unzip -Z1 "$dir/$zip" | grep -qxF "$folder/" ||
-                { fail "${file#"$dir"/}: $arch's extract_dir $folder is not a folder of $zip"; continue; }
+                { fault "${file#"$dir"/}: $arch's extract_dir $folder is not a folder of $zip"; continue; }
             unzip -Z1 "$dir/$zip" | grep -qxF "$folder/$bin" ||
-                { fail "${file#"$dir"/}: $arch's bin $bin is not in $folder of $zip"; continue; }
+                { fault "${file#"$dir"/}: $arch's bin $bin is not in $folder of $zip"; continue; }
             case $(exe_arch "$dir/$zip" "$folder/$bin") in
             x64) format=64bit ;;
             x86) format=32bit ;;
             *) format='no 32bit or 64bit exe' ;;
             esac
-            [ "$format" = "$arch" ] || fail "${file#"$dir"/}: $zip's entry is $arch, but its $bin is $format"
+            [ "$format" = "$arch" ] || fault "${file#"$dir"/}: $zip's entry is $arch, but its $bin is $format"
         done
 done
-sort -u "$work/covered" | comm -23 "$work/zips" - | while IFS= read -r zip; do fail "scoop's manifest has no entry of $zip"; done
+sort -u "$work/covered" | comm -23 "$work/zips" - | while IFS= read -r zip; do fault "scoop's manifest has no entry of $zip"; done
 
 [ ! -s "$work/faults" ] || die "the manifests are not those of the zips in $dir"
 echo "$me: the manifests in $dir are those of its zips: $(paste -s -d ' ' "$work/zips")"

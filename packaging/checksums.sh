@@ -2,21 +2,15 @@
 # SPDX-FileCopyrightText: 2026 The tiered developers
 # SPDX-License-Identifier: MIT
 #
-# The release's checksum list: every file of the release's folder, and of
-# the folders in it, as sha256sum -c reads it, in
-# DIR/tiered-VERSION-SHA256SUMS; a folder with a SHA256SUMS of its own
-# (sources/, the libraries' sources, from sources.sh) by that list alone,
-# which must check, so that the two lists do not overlap; signed with the maintainer's gpg key,
-# where one is given, as DIR/tiered-VERSION-SHA256SUMS.asc, and that
-# signature checked with gpgv against the key alone:
+# The release's checksum list, DIR/tiered-VERSION-SHA256SUMS, signed with
+# the maintainer's gpg key where one is given (as USER's gpg, where root
+# gives one), and the signature checked with gpgv against the key alone;
+# packaging/README.md ("The signed checksum list") says what it lists, and
+# why:
 #
 #   sh packaging/checksums.sh [--key=KEY [--signer=USER]] DIR
 #
-# The per-file .sha256 beside each file come from where the file does, and
-# show a damaged download; the signed list shows a forged one too.  The
-# name is not the SHA256SUMS that sources.sh writes for the sources.
-# A published release needs the key: publish.sh sees to that.  USER's
-# gpg signs, where root gives one (publish.sh --signer).
+# A published release needs the key: publish.sh sees to that.
 
 set -eu
 export LC_ALL=C

@@ -10,6 +10,27 @@ die() {
     echo "${me:?}: $*" >&2
     exit 1
 }
+# fault TEXT: a fault told at once, and noted in $work/faults, for a check
+# that goes on to find the others, some in the subshells of pipelines
+# (printf, as paths and forms hold backslashes, which dash's echo reads).
+fault() {
+    printf '%s: %s\n' "${me:?}" "$*" | tee -a "${work:?}/faults" >&2
+}
+
+# empty_or DIR TEST...: DIR is absent or empty, or passes TEST, which
+# tells a folder that the script made before (its mark, its files): one
+# that the script may fill, where it would otherwise overwrite another's.
+empty_or() {
+    if [ ! -e "$1" ] || { [ -d "$1" ] && [ -z "$(ls -A "$1")" ]; }; then
+        return 0
+    fi
+    shift
+    "$@"
+}
+
+# version_of TREE: the version that TREE's CMakeLists.txt gives the
+# project, on the line of its own that a release changes.
+version_of() { sed -n 's/^    VERSION \([0-9.]*\)$/\1/p' "$1/CMakeLists.txt"; }
 
 # scratch FOLDER: a temporary folder that the caller has just made
 # (mktemp -d), which goes however the script ends: at its exit, and on

@@ -2,12 +2,10 @@
 # SPDX-FileCopyrightText: 2026 The tiered developers
 # SPDX-License-Identifier: MIT
 #
-# Makes the published release in a clean room: a fresh minimal Debian 13
-# made for it, which has only what the release presets' Build-Depends
-# declare, builds the commit's export by each release preset's workflow,
-# tests included; then gathers what they made into one folder, with the
-# libraries' sources that the records name (sources.sh) and the release's
-# checksum list, signed where a key is given (checksums.sh):
+# Makes the published release in a clean room, a fresh minimal Debian 13
+# with only what the release presets declare, and gathers it, signed,
+# into one folder, as RELEASING.md §3 says (--keep: §4; --url: §7;
+# SIGNING: §8):
 #
 #   sh packaging/publish.sh --maintainer='Name <address>' --key=KEY [--signer=USER] [--url=BASE] [SIGNING] [--out=DIR] [--keep=ROOT]
 #   sh packaging/publish.sh --trial [--maintainer=...] [--key=KEY] [--signer=USER] [--url=BASE] [SIGNING] [--out=DIR] [--sources=no] [--keep=ROOT]
@@ -15,38 +13,8 @@
 # SIGNING: --authenticode=FILE|pkcs11:URI [--authenticode-passphrase=FILE]
 #          [--pkcs11-module=PATH] [--timestamp=URL] [--authenticode-ca=FILE]
 #
-# The tree must be a commit with no changes.  A release is made whole or
-# not at all: the commit tagged vVERSION, VERSION being project()'s, a
-# maintainer, a key (KEY, its fingerprint) that signs a test text before
-# anything is built, and then the list (as USER, root's publish.sh signs
-# with USER's gpg, in USER's own gpg home, and writes nothing there), the
-# libraries' sources, and packing that did not warn; else it stops
-# before building, or before DIR, saying what it lacks.  --trial makes it
-# all the same, without what it lacks, and its last line says that it is
-# no release and what it lacks; --sources=no leaves the sources out of a
-# trial.  DIR is build/publish (a trial's build/trial) unless given; it
-# holds this release alone, to be published as it is, and takes the
-# place of one that publish.sh made there before, never of another
-# folder; whatever ends publish.sh, DIR holds the last release or the new
-# one, whole (a kill may leave the last as DIR.last, which the next run
-# puts back).  The sources are fetched into DIR.sources beside it, which
-# keeps them for the next run, and where a source that the archive lacks
-# can be put by hand.  ROOT keeps the clean room (CI goes on in it),
-# with the packages installed there in its apt cache: a new or empty
-# folder, or one that publish.sh kept there before; without it, nothing
-# of it is left.  BASE, the https address where DIR's files will be
-# published, has it make winget's and scoop's manifests of the Windows
-# zips too, in DIR/winget/ and DIR/scoop/ (manifests.sh), which the
-# signed list names; without it, its last lines say that it made none.
-# --authenticode signs each Windows zip's tiered.exe, here on the host
-# once the clean room has made the unsigned zips that its records name,
-# and publishes the signed zips with each exe's detached signature
-# (authenticode.sh, which says how the key is given); the key is tried
-# before anything is built.  Without it, the last lines say that the
-# exes are unsigned.
-# It needs git, jq and mmdebstrap, as root
-# (or where mmdebstrap's unshare mode works), gpg for the key, and
-# Debian's archive.
+# It needs git, jq and mmdebstrap, as root (or where mmdebstrap's unshare
+# mode works), gpg for the key, and Debian's archive.
 
 set -eu
 export LC_ALL=C
@@ -85,7 +53,7 @@ if [ -z "${GPG_TTY-}" ] && tty -s; then GPG_TTY=$(tty) && export GPG_TTY; fi
 # What the release lacks to be whole: a release stops here, a trial goes on.
 lacks=''
 lack() { lacks=${lacks:+$lacks; }$*; }
-version=$(sed -n 's/^    VERSION \([0-9.]*\)$/\1/p' "$src/CMakeLists.txt")
+version=$(version_of "$src")
 [ -n "$version" ] || die "CMakeLists.txt's project() sets no VERSION"
 tags=$(git -C "$src" tag --points-at HEAD 'v[0-9]*' | paste -s -d' ' -)
 case " $tags " in
@@ -143,14 +111,6 @@ release_folder() {
     ! (cd "$1" && ls -A) | sort | comm -23 - "$work/ours" | grep -q .
 }
 root_mark=.publish.sh-clean-room
-empty_or() { # DIR TEST...: DIR is absent or empty, or passes TEST
-    if [ ! -e "$1" ] || { [ -d "$1" ] && [ -z "$(ls -A "$1")" ]; }; then
-        return 0
-    fi
-    shift
-    "$@"
-}
-kept_root() { [ -f "$1/$root_mark" ]; }
 
 work=$(mktemp -d) || exit 1
 new=''
@@ -186,7 +146,7 @@ trap 'ended "hung up" 129' HUP
 empty_or "$out" release_folder "$out" ||
     die "$out is not a release folder that publish.sh made, and is not empty: give a new folder (--out=DIR)"
 [ -z "$keep" ] || keep=$(realpath -m "$keep")
-[ -z "$keep" ] || empty_or "$keep" kept_root "$keep" ||
+[ -z "$keep" ] || empty_or "$keep" [ -f "$keep/$root_mark" ] ||
     die "$keep is not a clean room that publish.sh kept, and is not empty: give a new folder (--keep=ROOT)"
 
 # A second release into the same folder waits for the first to end.

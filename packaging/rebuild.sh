@@ -2,28 +2,16 @@
 # SPDX-FileCopyrightText: 2026 The tiered developers
 # SPDX-License-Identifier: MIT
 #
-# Makes a release again from its build record, as anyone can: in a fresh
-# minimal Debian of the release that the record names, with exactly the
-# packages and versions that it names, from the source release, by its
-# release preset's workflow, with the settings that the record names; then
-# compares what it made with the record's checksums.  A record comes with a
-# download: it is read as data, and nothing of it runs as a command.
+# Makes a release again from its build record, as anyone can, in a fresh
+# minimal Debian, and compares what it made with the record, as
+# packaging/README.md says ("Making a release again": the arguments, the
+# archive, and what fails it).  A record comes with a download: it is
+# read as data, and nothing of it runs as a command.
 #
 #   sh packaging/rebuild.sh [--archive=SOURCES] RECORD [SOURCE_RELEASE] [OUT]
 #
-# SOURCE_RELEASE is the file that the record names, beside it unless
-# given; what the rebuild made goes to OUT, build/rebuilt/NAME of the tree
-# that holds this script unless given, NAME being the record's less
-# .buildinfo: never into the release's folder, and one record's apart from
-# another's.  OUT is a new or empty folder, or one that rebuild.sh made
-# before, which it replaces; never another.  SOURCES is a file of apt's
-# one-line sources (deb URI SUITE COMPONENT) of an archive that holds the
-# record's versions, such as Debian's snapshot archive at the record's
-# Build-Date, or a mirror of the packages that the release was made with;
-# without it, Debian's archive, from the mirrors that this machine's apt
-# uses, which keeps only a release's current versions.  The versions that
-# the archive lacks stop it first, each named.  It needs mmdebstrap, as
-# root (or where mmdebstrap's unshare mode works), and apt.
+# It needs mmdebstrap, as root (or where mmdebstrap's unshare mode works),
+# and apt.
 
 set -eu
 export LC_ALL=C
@@ -45,9 +33,8 @@ name=${record##*/}
 out=$(realpath -m "${3:-$here/../build/rebuilt/${name%.buildinfo}}")
 # The mark of a folder that rebuild.sh made.
 mark=.rebuild.sh-out
-if [ -e "$out" ] && [ -n "$(ls -A "$out" 2>/dev/null)" ] && [ ! -f "$out/$mark" ]; then
+empty_or "$out" [ -f "$out/$mark" ] ||
     die "$out is not a folder that rebuild.sh made, and is not empty: give a new folder as OUT"
-fi
 field() { record_field "$record" "$1"; }
 release=$(field X-Tiered-Source-Release)
 preset=$(field X-Tiered-Release-Preset)

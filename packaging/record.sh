@@ -14,21 +14,8 @@
 #
 # FILE... are the source release, the packages and their SBOMs, whose
 # checksums it records; ARCH is the Debian architecture of the program
-# (the machine's own for Windows).  dpkg-genbuildinfo's
-# Installed-Build-Depends names every installed package that the
-# Essential ones, build-essential and the Build-Depends below reach,
-# through their dependencies and every choice of them: the shell's own
-# tools (sed, mawk, tar, gzip) among them, which write bytes of the
-# notices, the changelog and the archives.  Its Build-Depends is what the
-# preset declares, and the packages whose files went into the packages
-# (the headers that tiered was built from, the copyright files and
-# licence texts, the libraries that it links), as dpkg says they were
-# installed: so those are named at their versions whether or not a
-# preset declared them.  It sees only the installed packages of the
-# build's own architectures (the machine's, ARCH's, all, and those that
-# the preset declares): a machine that has others, such as a clean room
-# made for every preset, would have it name them, one choice of them or
-# another from run to run, which this build did not use.
+# (the machine's own for Windows).  packaging/README.md ("The build
+# record") says what each field names, and why.
 
 set -eu
 export LC_ALL=C

@@ -21,12 +21,8 @@
 # of the builder in it.  packaging/README.md says what each holds.
 #
 # Everything is made in the stage folder and checked (check.sh) before it
-# takes the place of the last release, of whatever version, in one step
-# (9.): a step that fails, or an interrupt, leaves that one in place, and
-# no package under its final name that is not whole.  One packaging run
-# at a time: a second in the same build folder waits for the first to
-# end.  The build before it is Ninja's or Make's, which take no lock: two
-# builds of one folder at once are not safe, packaging runs or not.
+# takes the place of the last release in one step (9.), one packaging run
+# at a time, as packaging/README.md ("The release step") says.
 
 set -eu
 export LC_ALL=C TZ=UTC0

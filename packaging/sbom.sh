@@ -2,19 +2,13 @@
 # SPDX-FileCopyrightText: 2026 The tiered developers
 # SPDX-License-Identifier: MIT
 #
-# The SBOM of one package, a CycloneDX 1.5 JSON document:
+# The SBOM of one package, a CycloneDX 1.5 JSON document (what it names,
+# and why: packaging/README.md, "The SBOMs"):
 #
 #   sbom.sh --package=FILE --facts=DIR --version=V --description=TEXT
 #           --epoch=SECONDS --out=FILE
 #
-# It names the package, with its hash, and each file in it, with theirs;
-# the Debian packages whose code the link took into tiered, by package URL,
-# so that a scanner sees the C library in a static binary; and the source
-# packages they come from, as their pedigree.  The time is the sources'
-# and nothing is random: the same package gives the same document.  No
-# licence is given for the Debian packages: their copyright files, which
-# the package carries, are free-form, and a licence expression would say
-# more than they do.  jq writes it, and so gets every string right.
+# jq writes it, and so gets every string right.
 
 set -eu
 export LC_ALL=C

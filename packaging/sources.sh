@@ -3,25 +3,12 @@
 # SPDX-License-Identifier: MIT
 #
 # The Debian source packages whose code the release's binaries hold, at
-# the versions that their build records name in Built-Using, gathered for
-# publishing beside the packages, as the LGPL and the GPL ask of whoever
-# distributes the binaries:
+# the versions that their build records name, gathered for publishing
+# beside the packages, as the LGPL and the GPL ask; packaging/README.md
+# ("The libraries' sources") says what it takes, fetches and lists, and
+# RELEASING.md when to run it:
 #
 #   sh packaging/sources.sh DIR RECORD...
-#
-# It fetches each source once with apt-get source --download-only, through
-# deb-src lines of its own for the records' Debian release, from the
-# mirrors that this machine's apt uses (whose own settings stay as they
-# are), and writes DIR/SHA256SUMS of the records' sources, and of nothing
-# else that DIR holds.  A source already in DIR whole, its .dsc and the
-# files that the .dsc names with their checksums, it takes as it is, if
-# the .dsc says that it is that source at that version (and, where the
-# archive still has it, is the archive's): one that the archive no longer
-# has can be put there by hand (from snapshot.debian.org); another's, by
-# that name, stops it, naming what differs.  It fetches every other source that it can; one
-# that it cannot, it leaves out whole, and names each at the end, with a
-# failing status.  It needs no root, and is not
-# part of the release step: RELEASING.md says when to run it.
 
 set -eu
 export LC_ALL=C

@@ -16,11 +16,6 @@ me=deb_install
 root=$(mktemp -d) || exit 1
 scratch "$root"
 
-fail() {
-    echo "deb_install: $1" >&2
-    exit 1
-}
-
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 : >"$root/var/lib/dpkg/status"
 # dpkg gives each file root as its owner.  A user who is not root cannot,
@@ -35,22 +30,22 @@ fi
 # shellcheck disable=SC2086 # the words of the command
 dpkg() { PATH=$PATH:/usr/sbin:/sbin $as_root dpkg --root="$root" --log=/dev/null --force-not-root "$@"; }
 
-dpkg -i --force-architecture "$deb" >"$root/out" 2>&1 || fail "dpkg -i: $(cat "$root/out")"
-dpkg -s tiered | grep -q '^Status: install ok installed' || fail "not installed"
+dpkg -i --force-architecture "$deb" >"$root/out" 2>&1 || die "dpkg -i: $(cat "$root/out")"
+dpkg -s tiered | grep -q '^Status: install ok installed' || die "not installed"
 
-printf '25\n' | "$@" "$root/usr/bin/tiered" >"$root/out" || fail "tiered failed on 25"
-printf '30.00\n' | cmp -s - "$root/out" || fail "25 gives $(od -An -c "$root/out")"
-printf -- '-4\n' | "$@" "$root/usr/bin/tiered" >"$root/out" || fail "tiered failed on -4"
+printf '25\n' | "$@" "$root/usr/bin/tiered" >"$root/out" || die "tiered failed on 25"
+printf '30.00\n' | cmp -s - "$root/out" || die "25 gives $(od -An -c "$root/out")"
+printf -- '-4\n' | "$@" "$root/usr/bin/tiered" >"$root/out" || die "tiered failed on -4"
 printf '\307\353\312\344\310\353\325\375\310\267\265\304 l\n0.00\n' | cmp -s - "$root/out" ||
-    fail "-4 gives $(od -An -c "$root/out")"
+    die "-4 gives $(od -An -c "$root/out")"
 
-mandoc -Tascii "$root/usr/share/man/man1/tiered.1.gz" >"$root/out" 2>&1 || fail "mandoc: $(cat "$root/out")"
+mandoc -Tascii "$root/usr/share/man/man1/tiered.1.gz" >"$root/out" 2>&1 || die "mandoc: $(cat "$root/out")"
 # Without the overstrikes that make bold text on a terminal.
 bs=$(printf '\b')
 sed "s/.$bs//g" "$root/out" | grep -q 'tiered - scale a whole number' ||
-    fail "the man page reads: $(head -5 "$root/out")"
+    die "the man page reads: $(head -5 "$root/out")"
 
-dpkg -r tiered >"$root/out" 2>&1 || fail "dpkg -r: $(cat "$root/out")"
-[ ! -e "$root/usr/bin/tiered" ] || fail "usr/bin/tiered is still there"
-[ ! -e "$root/usr/share/man/man1/tiered.1.gz" ] || fail "the man page is still there"
+dpkg -r tiered >"$root/out" 2>&1 || die "dpkg -r: $(cat "$root/out")"
+[ ! -e "$root/usr/bin/tiered" ] || die "usr/bin/tiered is still there"
+[ ! -e "$root/usr/share/man/man1/tiered.1.gz" ] || die "the man page is still there"
 echo "deb_install: $deb installs, runs, shows its man page and goes again"

@@ -35,10 +35,7 @@
 
 # shellcheck source=../.ci/lib.sh
 . "$(dirname "$0")/../.ci/lib.sh"
-fail() {
-    echo "install_lines: $*" >&2
-    exit 1
-}
+me=install_lines
 ((EUID == 0)) || fail "it needs root, for mmdebstrap and chroot"
 # Its mounts are its own, and go with it.
 [[ -n ${INSTALL_LINES_NS-} ]] || exec env INSTALL_LINES_NS=1 unshare -m --propagation private bash "$PWD/test/install_lines.sh" "$@"
@@ -55,7 +52,7 @@ for arg; do
     esac
 done
 ((${#rooms[@]} > 0)) || rooms=(README.md:12 README.md:13 BUILDING.md:12 BUILDING.md:13)
-version=$(sed -n 's/^    VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)
+version=$(version_of .)
 
 work=$(mktemp -d)
 trap 'gpgconf --kill all 2>/dev/null || true; unmount_in "$work"; rm -rf --one-file-system "$work"' EXIT

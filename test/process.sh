@@ -41,10 +41,7 @@ runnable() {
 runnable "$exe" tiered "$@"
 exe=$tmp/tiered
 
-fail() {
-    echo "$1: $2" >&2
-    exit 1
-}
+fail() { me=$1 die "$2"; } # CASE WHY
 # skip WHY: CTest's skip code, saying why, and what would have the test run.
 skip() {
     echo "skipped: $1"

@@ -18,6 +18,8 @@
 
 set -u
 here=$(cd "$(dirname "$0")/.." && pwd -P)
+# shellcheck source=../packaging/lib.sh
+. "$here/packaging/lib.sh"
 work=$(mktemp -d) || exit 1
 trap 'gpgconf --kill all 2>/dev/null; rm -rf "$work"' EXIT
 trap 'exit 130' INT
@@ -30,7 +32,7 @@ fail() {
 
 clone=$work/tiered
 git clone -q "$here" "$clone" || exit 1
-version=$(sed -n 's/^    VERSION \([0-9.]*\)$/\1/p' "$clone/CMakeLists.txt")
+version=$(version_of "$clone")
 git -C "$clone" -c user.name=ci -c user.email=ci@localhost tag -a "v$version" -m "tiered $version"
 export GNUPGHOME="$work/gnupg"
 mkdir -m 700 "$GNUPGHOME"
@@ -87,6 +89,7 @@ fi
 exec "$REAL_RM" "$@"
 END
 chmod +x "$work/bin/mmdebstrap" "$work/shim/mv" "$work/shim/rm"
+# shellcheck disable=SC2031 # lib.sh sources /etc/os-release, which sets VERSION, in a subshell
 export VERSION="$version" OUT="$out" MARK="$work/mark" COUNT="$work/count" LAST="$work/last.list"
 REAL_MV=$(command -v mv) REAL_RM=$(command -v rm)
 export REAL_MV REAL_RM

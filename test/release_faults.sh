@@ -18,9 +18,6 @@ here=$(cd "$(dirname "$0")/.." && pwd -P)
 me=release_faults . "$here/packaging/lib.sh"
 work=$(mktemp -d) || exit 1
 scratch "$work"
-fail() {
-    echo "release_faults: $*" | tee -a "$work/faults" >&2
-}
 
 record=$(echo "$build"/tiered-*.buildinfo)
 if [ ! -f "$record" ] || [ ! -f "$build/stage/facts/notice-headers" ]; then
@@ -39,10 +36,10 @@ EOF
 chmod +x "$work/bin/tar"
 (cd "$build" && sha256sum tiered-[0-9]* tiered_[0-9]*) >"$work/last"
 if REAL_TAR=$(command -v tar) PATH="$work/bin:$PATH" cmake --build "$build" --target packages >"$work/log" 2>&1; then
-    fail "a failing tar: packing went on"
+    fault "a failing tar: packing went on"
 fi
 (cd "$build" && sha256sum tiered-[0-9]* tiered_[0-9]*) | cmp -s - "$work/last" ||
-    fail "a failing tar changed the last release in place"
+    fault "a failing tar changed the last release in place"
 
 # Two packaging runs of a built folder at once: each waits for the
 # lock, which this test holds until both wait, then for the other, and
@@ -58,11 +55,11 @@ for _ in $(seq 3000); do
     [ "$(waiting "$work/first" "$work/second")" -lt 2 ] || break
     sleep 0.1
 done
-[ "$(waiting "$work/first" "$work/second")" -eq 2 ] || fail "two packaging runs at once did not wait for the lock"
+[ "$(waiting "$work/first" "$work/second")" -eq 2 ] || fault "two packaging runs at once did not wait for the lock"
 exec 8>&-
-wait "$first" || fail "a packaging run failed beside a second one: $(cat "$work/first")"
-wait "$second" || fail "a second packaging run beside the first failed: $(cat "$work/second")"
-(cd "$build" && sha256sum -c --quiet ./*.sha256) || fail "two packaging runs at once left a release that is not whole"
+wait "$first" || fault "a packaging run failed beside a second one: $(cat "$work/first")"
+wait "$second" || fault "a second packaging run beside the first failed: $(cat "$work/second")"
+(cd "$build" && sha256sum -c --quiet ./*.sha256) || fault "two packaging runs at once left a release that is not whole"
 
 # Interrupted while the release goes into place, with mv slowed there to
 # widen the moment: just before the switch and just after it, the release
@@ -87,13 +84,13 @@ for switch in before after; do
         [ ! -e "$work/mark" ] || break
         sleep 0.1
     done
-    [ -e "$work/mark" ] || fail "interrupted $switch the switch: the run never came to it: $(tail -n 5 "$work/log")"
+    [ -e "$work/mark" ] || fault "interrupted $switch the switch: the run never came to it: $(tail -n 5 "$work/log")"
     kill -INT -"$run"
-    ! wait $run || fail "interrupted $switch the switch: the run went on to its end"
+    ! wait $run || fault "interrupted $switch the switch: the run went on to its end"
     (cd "$work/last" && compare_builds "$work/last" "$build" '' tiered-[0-9]* tiered_[0-9]*) 2>"$work/compared" ||
-        fail "interrupted $switch the switch: the release in place is not the last one, whole: $(cat "$work/compared")"
+        fault "interrupted $switch the switch: the release in place is not the last one, whole: $(cat "$work/compared")"
     (cd "$build" && sha256sum -c --quiet ./*.sha256) >/dev/null 2>&1 ||
-        fail "interrupted $switch the switch: the release in place is not whole"
+        fault "interrupted $switch the switch: the release in place is not whole"
 done
 
 # Interrupted at any moment, packing leaves each package that is in place
@@ -110,11 +107,11 @@ for delay in 0.5 2 4 6; do
     kill -INT -$! 2>/dev/null
     wait
     [ -z "$(ls -A "$work/tmp.$delay")" ] ||
-        fail "interrupted after ${delay} s: packing left $(ls -A "$work/tmp.$delay") in its temporary folder"
+        fault "interrupted after ${delay} s: packing left $(ls -A "$work/tmp.$delay") in its temporary folder"
     for sum in "$build"/*.sha256; do
         [ -f "$sum" ] || continue
         (cd "$build" && sha256sum -c --quiet "${sum##*/}") >/dev/null 2>&1 ||
-            fail "interrupted after ${delay} s: ${sum%.sha256} is in place but not whole"
+            fault "interrupted after ${delay} s: ${sum%.sha256} is in place but not whole"
     done
     for file in "$build"/tiered*.tar.gz "$build"/tiered*.deb "$build"/tiered*.zip; do
         case $file in
@@ -122,14 +119,14 @@ for delay in 0.5 2 4 6; do
         *.deb) dpkg-deb --fsys-tarfile "$file" | tar -t >/dev/null ;;
         *.zip) unzip -tq "$file" >/dev/null ;;
         *) gzip -t "$file" ;;
-        esac 2>/dev/null || fail "interrupted after ${delay} s: ${file##*/} is in place but does not read to its end"
+        esac 2>/dev/null || fault "interrupted after ${delay} s: ${file##*/} is in place but does not read to its end"
     done
 done
 
 # And packing once more makes them all again.
-cmake --build "$build" --target packages >"$work/log" 2>&1 || fail "packing again failed: $(cat "$work/log")"
+cmake --build "$build" --target packages >"$work/log" 2>&1 || fault "packing again failed: $(cat "$work/log")"
 [ "$(echo "$build"/release.??????)" = "$build/$(readlink "$build/release")" ] ||
-    fail "packing again left release folders that no link names: $(echo "$build"/release.??????)"
+    fault "packing again left release folders that no link names: $(echo "$build"/release.??????)"
 if [ -s "$work/faults" ]; then
     exit 1
 fi

@@ -14,18 +14,14 @@
 
 set -eu
 preset=$1 cc=$2 ar=$3 cflags=$4
-fail() {
-    echo "relink: $preset: $*" >&2
-    exit 1
-}
 # shellcheck source=../packaging/lib.sh
-me=relink
+me="relink: $preset"
 . "$(dirname "$0")/../packaging/lib.sh"
 work=$(mktemp -d) || exit 1
 scratch "$work"
 
 libc=$(sed -n 's/^LOAD \(\/.*\/libc\.a\)$/\1/p' "build/$preset/tiered.map")
-[ -n "$libc" ] || fail "build/$preset/tiered.map names no libc.a"
+[ -n "$libc" ] || die "build/$preset/tiered.map names no libc.a"
 cp "$libc" "$work/libc.a"
 marker="fileno from a changed libc.a"
 cat >"$work/fileno.c" <<EOF
@@ -54,11 +50,11 @@ build=build/relink-$preset
 rm -rf "$build"
 if ! cmake --preset "$preset" -B "$build" -DTIERED_LIBRARY_DIRS="$work" >"$work/log" 2>&1 ||
     ! cmake --build "$build" >>"$work/log" 2>&1; then
-    fail "the build failed: $(cat "$work/log")"
+    die "the build failed: $(cat "$work/log")"
 fi
-ctest --test-dir "$build" -j 4 --output-on-failure >"$work/log" 2>&1 || fail "the tests failed: $(cat "$work/log")"
-grep -q "^$work/libc.a(fileno.o)" "$build/tiered.map" || fail "the link took fileno.o from elsewhere"
-grep -qF "$marker" "$build/tiered" || fail "tiered lacks the changed fileno.o"
-! grep -qF "$marker" "build/$preset/tiered" || fail "the release build holds the marker too"
+ctest --test-dir "$build" -j 4 --output-on-failure >"$work/log" 2>&1 || die "the tests failed: $(cat "$work/log")"
+grep -q "^$work/libc.a(fileno.o)" "$build/tiered.map" || die "the link took fileno.o from elsewhere"
+grep -qF "$marker" "$build/tiered" || die "tiered lacks the changed fileno.o"
+! grep -qF "$marker" "build/$preset/tiered" || die "the release build holds the marker too"
 rm -rf "$build"
 echo "relink: $preset: tiered links the changed libc.a, holds its change and passes every test"

@@ -16,4 +16,4 @@
 . "$(dirname "$0")/../lib.sh"
 
 clean_tree
-check "the planted faults of the stages and presets" env FAULTS_LOGS="$(kept)" bash test/faults/run.sh 'stage:*|passes:*|ctest:*'
+check "the planted faults of the stages and presets" env FAULTS_LOGS="$(keep_folder)" bash test/faults/run.sh 'stage:*|passes:*|ctest:*'

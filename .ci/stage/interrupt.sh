@@ -4,7 +4,7 @@
 #
 # checks: a run interrupted as a person does it, with a SIGINT to its
 #         process group: during the windows stage's tests, and, as root,
-#         in the set-up of the trixie stage's chroot.  The run ends within
+#         in the set-up of the publish stage's chroot.  The run ends within
 #         seconds, with status 130, and leaves no process (by the run's
 #         word, or by a root in its folder), no mount and no temporary
 #         file behind
@@ -91,7 +91,7 @@ mounted() {
 }
 
 # The interrupted runs' logs are kept beside this stage's.
-kept=$(kept)
+kept=$(keep_folder)
 repack windows
 interrupted windows wine_started --built windows
 if server=$(cat build/windows/wine/wineserver 2>/dev/null); then
@@ -100,7 +100,7 @@ else
     unchecked "the Wine server's folder in /tmp, after the interrupt" "build/windows/wine names none"
 fi
 if root; then
-    interrupted trixie mounted trixie
+    interrupted publish mounted publish
 else
-    unchecked "the trixie stage, interrupted" "that needs root"
+    unchecked "the publish stage, interrupted" "that needs root"
 fi

@@ -159,7 +159,7 @@ checked "the install lines give -y"
 
 # The version is said in CMakeLists.txt and in the changelog, and nowhere
 # else that would need a change with it.
-version=$(sed -n 's/^    VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)
+version=$(version_of .)
 [[ -n $version ]] || fail "CMakeLists.txt's project() names no version"
 if git grep -n -w -F "$version" -- . ':!CHANGELOG.md' ':!CMakeLists.txt' ':!.ci/node/package*.json'; then
     fail "the lines above repeat the version, $version: say VERSION, or take it from the build"

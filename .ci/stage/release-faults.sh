@@ -14,5 +14,5 @@
 . "$(dirname "$0")/../lib.sh"
 
 repack release
-check "the release step's planted faults, the rows of packages and tree" env FAULTS_LOGS="$(kept)" bash test/faults/run.sh 'packages|tree' build/release
+check "the release step's planted faults, the rows of packages and tree" env FAULTS_LOGS="$(keep_folder)" bash test/faults/run.sh 'packages|tree' build/release
 check "the release step's planted faults" sh test/release_faults.sh build/release

@@ -58,7 +58,7 @@ artifacts_of() { # preset
 # that is missing, with another build of its own; its comparison is
 # $work/NAME/store/experiment-1.diffoscope.out, and its log
 # build/ci-log/reproduce/NAME.log, which stays after the run.
-kept=$(kept)
+kept=$(keep_folder)
 varied() {
     local name=$1 source=$2 p pattern patterns control=() artifacts=''
     shift 2

@@ -15,7 +15,7 @@ mkdir -p "$home"
 git clone -q . "$home/tiered"
 # The run's logs stay beside this stage's, where nobody can reach them:
 # not in a clone inside a folder of mode 700, as mktemp makes them.
-logs=$(kept)
+logs=$(keep_folder)
 chown -R nobody:nogroup "$home" "$logs"
 if ! runuser -u nobody -- test -w "$logs"; then
     echo "user: the run's logs go with this run, as nobody cannot reach $logs"

@@ -308,7 +308,7 @@ tree_row() {
 tagged_clone() {
     clone=$work/tiered
     git clone -q "$here" "$clone" || exit 1
-    version=$(sed -n 's/^    VERSION \([0-9.]*\)$/\1/p' "$clone/CMakeLists.txt")
+    version=$(version_of "$clone")
     (cd "$clone" && tags_are "v$version")
     export GNUPGHOME=$work/gnupg
     mkdir -m 700 "$GNUPGHOME"

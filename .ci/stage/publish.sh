@@ -21,7 +21,7 @@
 #         its builds, and the workflow that the release leaves out; here,
 #         the SBOMs
 # needs:  git mmdebstrap apt-ftparchive unshare jq gpg gpgv lintian osslsigncode openssl qemu-aarch64 qemu-i386 qemu-arm qemu-riscv64
-# writes: build/ci-log/trixie: the release, its log and the rebuilds
+# writes: build/ci-log/publish: the release, its log and the rebuilds
 . "$(dirname "$0")/../lib.sh"
 
 clean_tree
@@ -34,17 +34,17 @@ trap 'may_fail gpgconf --kill all 2>/dev/null; scratch_gone' EXIT
 
 # What a message may name stays after the run: the release and its log,
 # and the rebuild, beside this stage's log.
-kept=$(kept)
+kept=$(keep_folder)
 published=$kept/publish
-version=$(sed -n 's/^    VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)
+version=$(version_of .)
 list=tiered-$version-SHA256SUMS
 # The release from a clone of this commit, tagged as RELEASING.md tags it.
 git clone -q . "$work/tagged"
 git -C "$work/tagged" -c user.name=ci -c user.email=ci@localhost tag -a "v$version" -m "tiered $version"
-# A trial, then, and so named: the libraries' sources are the rebuild
+# A trial, then, and so named: the libraries' sources are the maintainer
 # stage's to check, as not every mirror serves every source (this
 # machine's lacks some), and the key is CI's, not the maintainer's.
-expect_unchecked "the published release's library sources" "not every mirror serves every source: the rebuild stage checks sources.sh with one that it serves"
+expect_unchecked "the published release's library sources" "not every mirror serves every source: the maintainer stage checks sources.sh with one that it serves"
 # Its Windows exes signed with a throwaway certificate, never the
 # maintainer's, and winget's and scoop's manifests made for an address.
 signing=$work/authenticode

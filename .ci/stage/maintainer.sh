@@ -9,14 +9,14 @@
 #         a command or take a setting that the release step does not, or
 #         that lacks a field or names a version that the archive lacks,
 #         and asks for each architecture that a record names (the rows of
-#         test/faults/table.sh for rebuild; the trixie stage makes
+#         test/faults/table.sh for rebuild; the publish stage makes
 #         records again, each in a fresh Debian);
 #         packaging/sources.sh fetches the sources that it can, with
 #         their checksums, and names one that no archive has; put there
 #         by hand, as RELEASING.md says, it is taken, and the list names
 #         the records' sources alone
 # needs:  cmake git dpkg-query dpkg-deb
-# writes: build/ci-log/rebuild: each row's log
+# writes: build/ci-log/maintainer: each row's log
 . "$(dirname "$0")/../lib.sh"
 
 clean_tree
@@ -27,7 +27,7 @@ git clone -q . "$work/tiered"
     cmake --preset release -DTIERED_MAINTAINER="$maintainer" >/dev/null
     cmake --workflow --preset release >"$work/workflow.log" 2>&1 || { tail -n 40 "$work/workflow.log"; exit 1; }
     # The next version: its one line and its entry, committed.
-    old=$(sed -n 's/^    VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)
+    old=$(version_of .)
     new=${old%.*}.$((${old##*.} + 1))
     sed -i "s/^    VERSION $old\$/    VERSION $new/" CMakeLists.txt
     awk -v new="$new" -v today="$(date -u +%F)" '/^## / && !done { print "## " new " - " today "\n\n- Made again.\n"; done = 1 } { print }' \
@@ -49,7 +49,7 @@ release=$work/tiered/build/release
 # architecture that only Build-Depends names, as the win32 workflow's
 # Wine, has the fresh Debian take that architecture.  The rows of
 # test/faults/table.sh for rebuild, with this release's record.
-FAULTS_LOGS=$(kept) bash test/faults/run.sh rebuild "$release"
+FAULTS_LOGS=$(keep_folder) bash test/faults/run.sh rebuild "$release"
 
 # The libraries' sources: one that no archive has, named first, does not
 # stop the one after it, which is fetched with its checksum.
