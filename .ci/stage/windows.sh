@@ -22,7 +22,7 @@
 . "$(dirname "$0")/../lib.sh"
 
 windows_checks windows
-FAULTS_LOGS=$(kept) bash test/faults/run.sh 'packages:windows|manifests|authenticode|rebuild-signature' build/windows
+FAULTS_LOGS=$(keep_folder) bash test/faults/run.sh 'packages:windows|manifests|authenticode|rebuild-signature' build/windows
 # Each build folder has a prefix of its own: two folders' tests run side
 # by side.
 cmake --preset windows -B build/ci-windows-2 >/dev/null
