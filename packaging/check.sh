@@ -7,9 +7,12 @@
 # of them:
 #
 #   check.sh --build=DIR --out=DIR --record=FILE --headers=FILE [--arch=ARCH]
+#            [--sources=DIR]
 #
 # ARCH, the Debian architecture whose packages hold what the link took
-# in, is the machine's own unless given.
+# in, is the machine's own unless given; DIR --sources holds the Debian
+# sources as sources.sh fetches them.  What it cannot check, it names on
+# a line "check.sh: not checked: WHAT: WHY".
 #   - each package holds the program, stripped, its documents, the
 #     notices and each licence text that they name, and nothing else;
 #     each file as the build installs it (the man page compressed): the
@@ -64,13 +67,14 @@ src=$(dirname "$here")
 # shellcheck source=lib.sh
 . "$here/lib.sh"
 
-build='' out='' record='' headers='' arch=''
-only_options "build out record headers arch" "$@"
+build='' out='' record='' headers='' arch='' sources=''
+only_options "build out record headers arch sources" "$@"
 for option in build out record headers; do
     eval "[ -n \"\$$option\" ]" ||
-        die "--$option is missing: check.sh --build=DIR --out=DIR --record=FILE --headers=FILE [--arch=ARCH]"
+        die "--$option is missing: check.sh --build=DIR --out=DIR --record=FILE --headers=FILE [--arch=ARCH] [--sources=DIR]"
 done
 [ -n "$arch" ] || arch=$(dpkg --print-architecture)
+[ -z "$sources" ] || sources=$(cd "$sources" && pwd -P) || die "--sources is no folder: $sources"
 # Absolute, as the checks below read them from other folders.
 build=$(cd "$build" && pwd -P) || die "--build is no folder: $build"
 out=$(cd "$out" && pwd -P) || die "--out is no folder: $out"
@@ -558,7 +562,7 @@ esac
 [ "$commit" = "$tree_commit" ] || fail "the record's X-Tiered-Commit is $commit, not the tree's commit $tree_commit"
 # The source release: the files of that commit, as git archive gives them.
 case $commit in
-*-dirty | unknown) echo "$me: unchecked: the source release, as commit $commit is none that git archive can give" >&2 ;;
+*-dirty | unknown) echo "$me: not checked: the source release against git archive: commit $commit is none that git archive can give" >&2 ;;
 *)
     if in_git cat-file -e "$commit^{commit}" 2>/dev/null; then
         mkdir "$work/exported" "$work/released"
@@ -573,7 +577,7 @@ case $commit in
             fail "$source_release: ${file#./} is a program in one of it and git archive, not in both"
         done
     else
-        echo "$me: unchecked: the source release, as git does not hold commit $commit here" >&2
+        echo "$me: not checked: the source release against git archive: git does not hold commit $commit here" >&2
     fi
     ;;
 esac
@@ -668,4 +672,80 @@ if [ $# -ge 2 ]; then
     said=$(record_field "$record" Architecture)
     [ "${said:--}" = "$2" ] || fail "the record's Architecture is ${said:-none}, but $program is a $1 program"
 fi
+# The notices that the tree keeps, against the files that their Files:
+# line names, in the library's Debian source package (the upstream
+# tarball, before Debian's patches): the same text but for copyright
+# lines, each file's copyright lines among the notice's, and none there
+# that no file has.  Only with --sources, a folder of the sources as
+# sources.sh fetches them; without it the check says it did not run.
+# comment_text: the text of C comments on standard input, a line a line.
+comment_text() {
+    sed -e 's|^[ \t]*/\*\+||' -e 's|\*\+/[ \t]*$||' -e 's|^[ \t]*\*\+[ \t]\?||' -e 's/^[ \t]*//' -e 's/[ \t]*$//'
+}
+words() { tr -s ' \t\n' '   ' | sed 's/^ //; s/ $//'; }
+for kept in "$src"/packaging/notices/*; do
+    name=${kept##*/}
+    library=''
+    # shellcheck disable=SC2013 # a line holds several patterns
+    for pattern in $(sed -n 's/^Linked-As: //p' "$kept" | sed 's/([^)]*)//g'); do
+        while IFS= read -r loaded; do
+            # shellcheck disable=SC2254 # the pattern is meant to match
+            case ${loaded##*/} in $pattern) library=$loaded ;; esac
+        done <"$work/loaded"
+    done
+    [ -n "$library" ] || continue
+    source=$(dpkg-query -S "$(realpath "$library")" 2>/dev/null | sed -n '1s/: .*//p' | sed 's/, .*//' |
+        xargs -r dpkg-query -W -f='${source:Package} ${source:Version}')
+    dsc=$sources/${source% *}_$(echo "${source#* }" | sed 's/^[0-9]*://').dsc
+    if [ -z "$sources" ] || [ ! -f "$dsc" ]; then
+        echo "$me: not checked: packaging/notices/$name against its source: the files that it names in $source," \
+            "as ${sources:+there is no ${dsc##*/} in $sources}${sources:-no --sources=DIR holds its source}" >&2
+        continue
+    fi
+    rm -rf "$work/upstream" && mkdir "$work/upstream"
+    files=$(sed -n 's/^Files: //p' "$kept" | tr ',' ' ')
+    first=${files%% *}
+    sed -n 's/^ [0-9a-f]\{32\} [0-9]* \(.*\.orig[^ ]*\.tar\.[a-z0-9]*\)$/\1/p' "$dsc" >"$work/tarballs"
+    [ -s "$work/tarballs" ] || sed -n 's/^ [0-9a-f]\{32\} [0-9]* \(.*\.tar\.[a-z0-9]*\)$/\1/p' "$dsc" >"$work/tarballs"
+    # The notice's quoted text, less its copyright lines, and those lines.
+    sed -n 's/^   //p' "$kept" | grep -v '^ *Copyright ' | words >"$work/kept-text"
+    sed -n 's/^   //p' "$kept" | sed -n 's/^ *\(Copyright .*\)$/\1/p' | sort -u >"$work/kept-copyrights"
+    : >"$work/upstream-copyrights"
+    for file in $files; do
+        # A shorter path is the first's, but for its last folders.
+        depth=$(echo "$file" | tr -cd / | wc -c) first_depth=$(echo "$first" | tr -cd / | wc -c)
+        [ "$depth" -ge "$first_depth" ] || file=$(echo "$first" | cut -d/ -f1-$((first_depth - depth)))/$file
+        while read -r tarball; do
+            tar -xf "$sources/$tarball" -C "$work/upstream" --wildcards "*/$file" 2>/dev/null || true
+        done <"$work/tarballs"
+        carrier=$(find "$work/upstream" -path "*/$file" -type f | head -n 1)
+        if [ -z "$carrier" ]; then
+            fail "packaging/notices/$name names $file, which $source's source does not hold"
+            continue
+        fi
+        # The comment that carries one of the notice's copyright lines.
+        rm -f "$work"/comment.*
+        awk -v to="$work/comment." 'index($0, "/*") { n++; within = 1 } within { print >(to n) }
+            index($0, "*/") { close(to n); within = 0 }' "$carrier"
+        : >"$work/carried"
+        for comment in "$work"/comment.*; do
+            [ -f "$comment" ] || continue
+            comment_text <"$comment" >"$work/carried"
+            ! grep -qxF -f "$work/kept-copyrights" "$work/carried" || break
+            : >"$work/carried"
+        done
+        if [ ! -s "$work/carried" ]; then
+            fail "packaging/notices/$name: $file in $source's source carries none of its copyright lines"
+            continue
+        fi
+        grep '^Copyright ' "$work/carried" | tee -a "$work/upstream-copyrights" | grep -vxF -f "$work/kept-copyrights" |
+            while IFS= read -r line; do fail "packaging/notices/$name lacks '$line', of $file in $source's source"; done
+        grep -v '^Copyright ' "$work/carried" | words | cmp -s - "$work/kept-text" ||
+            fail "packaging/notices/$name does not quote the notice of $file in $source's source whole"
+    done
+    grep -vxF -f "$work/upstream-copyrights" "$work/kept-copyrights" | while IFS= read -r line; do
+        fail "packaging/notices/$name has '$line', which no file that it names in $source's source has"
+    done
+done
+
 [ ! -s "$work/faults" ] || die "the packages are not as they should be"
