@@ -29,13 +29,29 @@ in_sbom_json() { # jq filter: changes each SBOM
         jq "$1" "$f" >t && mv t "$f" || return
     done
 }
-# The record's Checksums-Sha256 kept in step with a planted package.
-in_step() {
-    local f sum
+# in_step PLANT...: the plant, with the SBOMs and the record kept in step
+# with the packages as planted: each SBOM made again by sbom.sh, and the
+# record's checksums and sizes of every file; record_in_step PLANT...:
+# the record alone (the plant changes an SBOM).
+in_step() { "$@" && sboms_again && record_again; }
+record_in_step() { "$@" && record_again; }
+sboms_again() {
+    local f
+    for f in tiered[-_]*; do
+        case $f in *.buildinfo | *.cdx.json | *.sha256) continue ;; esac
+        [ ! -f "$f.cdx.json" ] || sh "$here/packaging/sbom.sh" --package="$f" --facts="$build/stage/facts" \
+            --version="$(record_field "${record##*/}" Version)" --epoch="$(source_time)" --out="$f.cdx.json" \
+            --description="$(jq -r .metadata.component.description "$f.cdx.json")" || return
+    done
+}
+record_again() {
+    local f sum list
     for f in tiered[-_]*; do
         case $f in *.buildinfo) continue ;; esac
-        sum=$(sha256sum <"$f" | cut -d' ' -f1)
-        sed -i "s/^ [0-9a-f]\{64\} [0-9]* $f\$/ $sum $(wc -c <"$f") $f/" "${record##*/}"
+        for list in md5sum:32 sha1sum:40 sha256sum:64; do
+            sum=$(${list%:*} <"$f" | cut -d' ' -f1)
+            sed -i "s/^ [0-9a-f]\{${list#*:}\} [0-9]* $f\$/ $sum $(wc -c <"$f") $f/" "${record##*/}"
+        done
     done
 }
 in_zip() { # shell command, run in the unpacked zip: [zip's options, -X unless given]
