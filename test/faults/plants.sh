@@ -66,8 +66,8 @@ twice_in_zip() { # the program's name twice in the zip
     in_zip 'f=$(find . -name tiered.exe) && cp "$f" "${f%e}f"' &&
         LC_ALL=C sed -i 's/tiered\.exf/tiered.exe/g' tiered-*-win*.zip
 }
-product_version_2() { # the program's fixed PRODUCTVERSION as 2.0.0.0
+product_version_7() { # the program's fixed PRODUCTVERSION of major version 7
     in_zip 'f=$(find . -name tiered.exe) &&
         at=$(LC_ALL=C grep -obUaP "\xbd\x04\xef\xfe" "$f" | head -n 1 | cut -d: -f1) &&
-        printf "\002" | dd of="$f" bs=1 seek=$((at + 18)) conv=notrunc 2>/dev/null'
+        printf "\007" | dd of="$f" bs=1 seek=$((at + 18)) conv=notrunc 2>/dev/null'
 }

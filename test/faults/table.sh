@@ -78,8 +78,8 @@ row packages:windows "a zip with a name twice" "tiered.exe twice" \
     record_in_step twice_in_zip
 row packages:windows "a zip with an empty folder" "holds the empty folder" \
     in_step in_zip 'd=$(echo *) && mkdir "$d/empty"'
-row packages:windows "a program whose fixed PRODUCTVERSION is another" "FILEVERSION and PRODUCTVERSION 1.0.0.0 2.0.0.0" \
-    in_step product_version_2
+row packages:windows "a program whose fixed PRODUCTVERSION is another" ".0.0.0 7.0.0.0, not" \
+    in_step product_version_7
 row packages:windows "a 64-bit program packed as win32-ucrt" "a win64 program" \
     sh -c 'for f in tiered-*-win64.zip*; do mv "$f" "$(echo "$f" | sed s/win64/win32-ucrt/)"; done && sed -i s/-win64.zip/-win32-ucrt.zip/ *.buildinfo'
 
