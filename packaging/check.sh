@@ -212,8 +212,19 @@ done
 # loaded: their packages, each found by its own dpkg-query, and those
 # packages' sources.
 sed -n 's/^LOAD \(\/.*\)$/\1/p' "$build/tiered.map" >"$work/loaded"
-owners "which the link loaded" <"$work/loaded" >"$work/loaded-packages" || fail "the link loaded a file of no package"
-while read -r package; do sources_of "$package"; done <"$work/loaded-packages" |
+# Of a file that packages of several architectures hold, ARCH's.
+while read -r file; do
+    path=$(realpath "$file")
+    dpkg-query -S "$path" 2>/dev/null || dpkg-query -S "${path#/usr}" 2>/dev/null ||
+        fail "no Debian package holds $path, which the link loaded"
+done <"$work/loaded" | awk -v arch=":$arch" '/^diversion/ { next } {
+    sub(/: \/.*/, ""); n = split($0, held, ", "); pick = held[1]
+    for (i = 1; i <= n; i++) if (substr(held[i], length(held[i]) - length(arch) + 1) == arch) pick = held[i]
+    print pick }' | sort -u >"$work/loaded-packages"
+# Their sources: each one's own, and those that its Built-Using names.
+while read -r package; do
+    dpkg-query -W -f='${source:Package} (= ${source:Version})\n${Built-Using}\n' "$package"
+done <"$work/loaded-packages" | tr ',' '\n' | sed -e 's/^ *//' -e '/^$/d' |
     sort -u | paste -s -d, - | sed 's/,/, /g' >"$work/built-using"
 built_using=$(cat "$work/built-using")
 [ "$(record_field "$record" X-Tiered-Built-Using)" = "$built_using" ] || fail "the record's X-Tiered-Built-Using is not: $built_using"
@@ -604,14 +615,7 @@ done
 
 # The packages whose files the link loaded, each asked of dpkg alone, at
 # the version installed: in the record, and in each SBOM as its libraries.
-while read -r file; do
-    path=$(realpath "$file")
-    dpkg-query -S "$path" 2>/dev/null || dpkg-query -S "${path#/usr}" 2>/dev/null ||
-        fail "no Debian package holds $path, which the link loaded"
-done <"$work/loaded" | awk -v arch=":$arch" '/^diversion/ { next } {
-    sub(/: \/.*/, ""); n = split($0, held, ", "); pick = held[1]
-    for (i = 1; i <= n; i++) if (substr(held[i], length(held[i]) - length(arch) + 1) == arch) pick = held[i]
-    print pick }' | sort -u | tr '\n' '\0' | xargs -0 -r dpkg-query -W -f='${Package} ${Version} ${Architecture}\n' |
+tr '\n' '\0' <"$work/loaded-packages" | xargs -0 -r dpkg-query -W -f='${Package} ${Version} ${Architecture}\n' |
     sort -u >"$work/linked-at"
 # The record names the machine's own architecture's packages unqualified.
 native=$(dpkg --print-architecture)

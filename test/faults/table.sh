@@ -90,3 +90,7 @@ row tree "an SBOM writer that gives tiered another licence" "gives tiered the li
     sed -i 's/licenses: \[{ license: { id: "MIT" } }\]/licenses: [{ license: { id: "Apache-2.0" } }]/' packaging/sbom.sh
 row tree "a NOTICE writer that leaves out relinking" "lacks its paragraph Relinking." \
     sed -i 's/if \[ "\$static" = ON \] && grep -q/if false \&\& grep -q/' packaging/notices.sh
+row tree "a sources_of that names the binary packages, not their sources" "the record's X-Tiered-Built-Using is not: gcc-12 (= " \
+    sed -i "s/dpkg-query -W -f='\${source:Package} (= \${source:Version})/dpkg-query -W -f='\${Package} (= \${Version})/" packaging/lib.sh
+row tree "an owners that loses a package" "the record's X-Tiered-Built-Using is not: gcc-12 (= " \
+    sed -i 's|^    sort -u "\$owners_tmp/picked"$|    sort -u "$owners_tmp/picked" \| sed 1d|' packaging/lib.sh
