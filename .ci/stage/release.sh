@@ -14,17 +14,7 @@
 
 run_workflow release
 check_deb "build/release/$(pack_of build/release '.*\.deb')"
-# What check.sh could not check here, as it says: the notices that the
-# tree keeps, against the library's Debian source, which CI does not fetch.
-expect_unchecked "packaging/notices/glibc-libio against its source" "CI fetches no Debian source; check.sh --sources=DIR reads those that sources.sh fetches"
-sh packaging/check.sh --build=build/release --out=build/release/release \
-    --record="$(record_of build/release)" \
-    --headers=build/release/stage/facts/notice-headers >build/release/check.log 2>&1 ||
-    fail "check.sh, run by hand, refuses the release that packing passed: $(cat build/release/check.log)"
-while IFS= read -r said; do
-    said=${said#check.sh: not checked: }
-    unchecked "${said%%: *}" "${said#*: }"
-done < <(grep '^check\.sh: not checked: ' build/release/check.log)
+checked_by_hand build/release
 cmake --preset release -B build/ci-unhardened -DCMAKE_CXX_FLAGS= -DCMAKE_EXE_LINKER_FLAGS=-s \
     -DCMAKE_POSITION_INDEPENDENT_CODE=OFF >/dev/null
 cmake --build build/ci-unhardened >/dev/null
