@@ -94,3 +94,7 @@ row tree "a sources_of that names the binary packages, not their sources" "the r
     sed -i "s/dpkg-query -W -f='\${source:Package} (= \${source:Version})/dpkg-query -W -f='\${Package} (= \${Version})/" packaging/lib.sh
 row tree "an owners that loses a package" "the record's X-Tiered-Built-Using is not: gcc-12 (= " \
     sed -i 's|^    sort -u "\$owners_tmp/picked"$|    sort -u "$owners_tmp/picked" \| sed 1d|' packaging/lib.sh
+row tree "an asked_for that matches no member of the link" "lacks 'Copyright (C) 1990 The Regents" \
+    sed -i 's/case \$asked_member in \$asked_pattern) set +f \&\& return 0 ;; esac/:/' packaging/lib.sh
+row tree "a deb_copyright without the notices of third-party/" ".deb lacks /usr/share/doc/libc6-dev/copyright" \
+    sed -i 's/^        cat "\$notice"$/        :/' packaging/lib.sh
