@@ -273,6 +273,24 @@ refused() {
     checked "refused: $*"
 }
 
+# checked_by_hand BUILD: check.sh run by hand on a build's release, as its
+# usage line has it: it must pass what packing passed, and each thing that
+# it says it could not check here is left unchecked.  CI fetches no Debian
+# source, so the notices that the tree keeps are not compared with theirs.
+checked_by_hand() {
+    local build=$1 said
+    expect_unchecked "packaging/notices/glibc-libio against its source" "CI fetches no Debian source; check.sh --sources=DIR reads those that sources.sh fetches"
+    expect_unchecked "packaging/notices/winpthreads-intel against its source" "CI fetches no Debian source; check.sh --sources=DIR reads those that sources.sh fetches"
+    sh packaging/check.sh --build="$build" --out="$build/release" --record="$(record_of "$build")" \
+        --headers="$build/stage/facts/notice-headers" --arch="$(record_field "$(record_of "$build")" Architecture)" \
+        >"$build/check.log" 2>&1 ||
+        fail "check.sh, run by hand, refuses the release that packing passed: $(cat "$build/check.log")"
+    while IFS= read -r said; do
+        said=${said#check.sh: not checked: }
+        unchecked "${said%%: *}" "${said#*: }"
+    done < <(grep '^check\.sh: not checked: ' "$build/check.log")
+}
+
 # A .deb: lintian at warning level, and a scratch-root install that runs it.
 check_deb() { # deb, emulator...
     local deb=$1
@@ -332,6 +350,7 @@ linux_checks() {
     [[ $emulator == *';-cpu;'* ]] || fail "$preset's emulator names no CPU: '$emulator'"
     IFS=';' read -ra emulator <<<"$emulator"
     check_deb "$build/$(pack_of "$build" '.*\.deb')" "${emulator[@]}"
+    checked_by_hand "$build"
     repack release
     amd64=$(record_field "$(record_of build/release)" X-Tiered-Built-Using)
     own=$(record_field "$(record_of "$build")" X-Tiered-Built-Using)
@@ -350,6 +369,7 @@ linux_checks() {
 windows_checks() { # preset
     local preset=$1 prefix=$PWD/build/$1/wine p server
     run_workflow "$preset"
+    checked_by_hand "build/$preset"
     WINEPREFIX=$prefix may_fail wineserver -k 2>/dev/null
     checked_ctest --preset "$preset" -j 8
     echo 1 >"$prefix/.update-timestamp"

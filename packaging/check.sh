@@ -6,8 +6,13 @@
 # themselves, the link map and dpkg, never from release.sh's own reading
 # of them:
 #
-#   check.sh --build=DIR --out=DIR --record=FILE --headers=FILE --arch=ARCH
+#   check.sh --build=DIR --out=DIR --record=FILE --headers=FILE [--arch=ARCH]
+#            [--sources=DIR]
 #
+# ARCH, the Debian architecture whose packages hold what the link took
+# in, is the machine's own unless given; DIR --sources holds the Debian
+# sources as sources.sh fetches them.  What it cannot check, it names on
+# a line "check.sh: not checked: WHAT: WHY".
 #   - each package holds the program, stripped, its documents, the
 #     notices and each licence text that they name, and nothing else;
 #     each file as the build installs it (the man page compressed): the
@@ -40,7 +45,24 @@
 #   - a Windows zip holds tiered.exe at its top, the manual as mandoc
 #     renders it in HTML, and each other document as a Windows text: named
 #     .txt, UTF-8's byte-order mark, then the text with each line ended
-#     by CR LF (windows_text, by that rule).
+#     by CR LF (windows_text, by that rule);
+#   - and, each read from what it stands for rather than with the
+#     writers' helpers: the source release is the files of the record's
+#     commit as git archive gives them; the record's commit is the tree's,
+#     its preset the build's, its Build-Depends CMakePresets.json's, and
+#     its Md5 and Sha1 lists those of the files; each package that the
+#     link loaded, as dpkg says, is in its Installed-Build-Depends and in
+#     each SBOM as a library at its version, and each SBOM names tiered's
+#     version and the licence of LICENSE and the sources; each NOTICE
+#     names the version, commit and source release, and where libc.a is
+#     linked in, how to relink; every line of the headers' permission
+#     paragraphs is in the notices; the .deb's changelog says what
+#     CHANGELOG.md does, for unstable at urgency medium; each archive is
+#     as its format is written here (no empty folder, owners root's, one
+#     gzip member, the .deb's members, a zip without links, extra fields,
+#     comments or a name twice); and each program's format and machine
+#     are those that its package's name and the record say, a Windows
+#     program's version resource this version.
 
 set -eu
 export LC_ALL=C TZ=UTC0
@@ -50,9 +72,19 @@ src=$(dirname "$here")
 # shellcheck source=lib.sh
 . "$here/lib.sh"
 
-build='' out='' record='' headers='' arch=''
-options "build out record headers arch" "$@"
-shift "$options_used"
+build='' out='' record='' headers='' arch='' sources=''
+only_options "build out record headers arch sources" "$@"
+for option in build out record headers; do
+    eval "[ -n \"\$$option\" ]" ||
+        die "--$option is missing: check.sh --build=DIR --out=DIR --record=FILE --headers=FILE [--arch=ARCH] [--sources=DIR]"
+done
+[ -n "$arch" ] || arch=$(dpkg --print-architecture)
+[ -z "$sources" ] || sources=$(cd "$sources" && pwd -P) || die "--sources is no folder: $sources"
+# Absolute, as the checks below read them from other folders.
+build=$(cd "$build" && pwd -P) || die "--build is no folder: $build"
+out=$(cd "$out" && pwd -P) || die "--out is no folder: $out"
+for file in "$record" "$headers"; do [ -f "$file" ] || die "no file $file"; done
+record=$(realpath "$record") headers=$(realpath "$headers")
 work=$(mktemp -d) || exit 1
 scratch "$work"
 # A fault is told at once, and counted in a file, as some are found in
@@ -75,6 +107,8 @@ windows_text() {
 }
 epoch=$(record_field "$record" X-Tiered-Source-Date | sed -n 's/^\([0-9]*\) .*/\1/p')
 [ -n "$epoch" ] || die "$record has no X-Tiered-Source-Date"
+# The toolchain's strip writes a PE file's time from it, as packing did.
+export SOURCE_DATE_EPOCH="$epoch"
 # What the build was configured with, from its cache.
 setting() { # NAME
     sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"
@@ -91,7 +125,13 @@ while read -r sum size file; do
     [ "$(wc -c <"$out/$file")" -eq "$size" ] || fail "the record's size of $file is wrong"
 done <"$work/sums"
 for file in "$out"/*; do
-    [ "$file" = "$record" ] || grep -q " ${file##*/}\$" "$work/sums" || fail "the record leaves out ${file##*/}"
+    case $file in
+    "$record") ;;
+    # A checksum file beside its file, as packing writes it once checked.
+    *.sha256) (cd "$out" && sha256sum -c --quiet --strict "${file##*/}") >/dev/null 2>&1 ||
+        fail "${file##*/} is not the checksum of $(basename "$file" .sha256)" ;;
+    *) grep -q " ${file##*/}\$" "$work/sums" || fail "the record leaves out ${file##*/}" ;;
+    esac
 done
 source_release=$(record_field "$record" X-Tiered-Source-Release)
 if [ -z "$source_release" ] || ! grep -q " $source_release\$" "$work/sums"; then
@@ -135,6 +175,42 @@ for archive in "$out"/*.tar.gz "$out"/*.deb "$out"/*.zip; do
     esac || { fail "${archive##*/} does not read to its end"; continue; }
     listing "$archive" >"$work/listing" || { fail "${archive##*/} cannot be listed"; continue; }
     [ -s "$work/listing" ] || fail "${archive##*/} lists nothing"
+    # The archive's own shape: no empty folder; owned by root, by number
+    # or by name; each format exactly as packing writes it.
+    awk '{ name = $0; sub(/^[^ ]+ [^ ]+ [^ ]+ /, "", name); sub(/^\.\//, "", name); sub(/\/$/, "", name)
+           if ($1 ~ /^d/) folder[name] = 1
+           n = split(name, part, "/"); path = ""
+           for (i = 1; i < n; i++) { path = path (i > 1 ? "/" : "") part[i]; held[path] = 1 } }
+         END { for (f in folder) if (f != "" && !(f in held)) print f }' "$work/listing" | sort |
+        while IFS= read -r empty; do fail "${archive##*/} holds the empty folder $empty"; done
+    case $archive in
+    *.deb)
+        members=$(ar t "$archive" | paste -s -d ' ' -)
+        [ "$members" = "debian-binary control.tar.xz data.tar.xz" ] ||
+            fail "${archive##*/} holds $members, not debian-binary control.tar.xz data.tar.xz, as dpkg-deb -Zxz writes it"
+        { dpkg-deb --ctrl-tarfile "$archive" | tar -tv && dpkg-deb --fsys-tarfile "$archive" | tar -tv; } >"$work/named"
+        ;;
+    *.tar.gz)
+        gzip -dc "$archive" | gzip -9 -n | cmp -s - "$archive" ||
+            fail "${archive##*/} is not one gzip member, as gzip -9 -n writes it"
+        tar -tzvf "$archive" >"$work/named"
+        ;;
+    *.zip)
+        : >"$work/named"
+        zipinfo "$archive" | awk '$1 ~ /^l/ { print $NF }' | while IFS= read -r link; do
+            fail "${archive##*/} holds the symbolic link $link"
+        done
+        zipinfo -1 "$archive" | sort | uniq -d | while IFS= read -r twice; do fail "${archive##*/} holds $twice twice"; done
+        zipinfo -v "$archive" >"$work/zipinfo"
+        grep -q '^There is no zipfile comment\.$' "$work/zipinfo" || fail "${archive##*/} has a comment"
+        ! grep -q '^  length of extra field: *[1-9]' "$work/zipinfo" ||
+            fail "${archive##*/} has extra fields (a uid, or a time), which zip -X leaves out"
+        ! grep -q '^  length of file comment: *[1-9]' "$work/zipinfo" || fail "${archive##*/} has a file's comment"
+        ;;
+    esac
+    awk '$2 != "0/0" && $2 != "root/root" { print $2 }' "$work/named" | sort -u | while read -r names; do
+        fail "${archive##*/} names its owners $names, not root's"
+    done
     while read -r mode owner stamp name; do
         case $archive:$mode:$name in
         *:d*:*) want=drwxr-xr-x ;;
@@ -154,8 +230,19 @@ done
 # loaded: their packages, each found by its own dpkg-query, and those
 # packages' sources.
 sed -n 's/^LOAD \(\/.*\)$/\1/p' "$build/tiered.map" >"$work/loaded"
-owners "which the link loaded" <"$work/loaded" >"$work/loaded-packages" || fail "the link loaded a file of no package"
-while read -r package; do sources_of "$package"; done <"$work/loaded-packages" |
+# Of a file that packages of several architectures hold, ARCH's.
+while read -r file; do
+    path=$(realpath "$file")
+    dpkg-query -S "$path" 2>/dev/null || dpkg-query -S "${path#/usr}" 2>/dev/null ||
+        fail "no Debian package holds $path, which the link loaded"
+done <"$work/loaded" | awk -v arch=":$arch" '/^diversion/ { next } {
+    sub(/: \/.*/, ""); n = split($0, held, ", "); pick = held[1]
+    for (i = 1; i <= n; i++) if (substr(held[i], length(held[i]) - length(arch) + 1) == arch) pick = held[i]
+    print pick }' | sort -u >"$work/loaded-packages"
+# Their sources: each one's own, and those that its Built-Using names.
+while read -r package; do
+    dpkg-query -W -f='${source:Package} (= ${source:Version})\n${Built-Using}\n' "$package"
+done <"$work/loaded-packages" | tr ',' '\n' | sed -e 's/^ *//' -e '/^$/d' |
     sort -u | paste -s -d, - | sed 's/,/, /g' >"$work/built-using"
 built_using=$(cat "$work/built-using")
 [ "$(record_field "$record" X-Tiered-Built-Using)" = "$built_using" ] || fail "the record's X-Tiered-Built-Using is not: $built_using"
@@ -187,6 +274,47 @@ tr '\n' '\0' <"$headers" | xargs -0 -r grep -l 'Permission to use, copy, modify'
 maintainer=$(setting TIERED_MAINTAINER)
 [ -n "$maintainer" ] || maintainer=$unset_maintainer
 static=$(setting TIERED_STATIC)
+
+# kind_of PROGRAM: "SYSTEM DEB-ARCH", as the packages' names and the record
+# say them, of what the program is by its format and machine (DEB-ARCH -
+# for a Windows one); nothing, and a fault, for one that tiered does not pack.
+kind_of() {
+    case $(od -An -c -N 4 "$1" | tr -d ' ') in
+    177ELF*)
+        kind_words=$(readelf -h "$1" | sed -n 's/^ *\(Class\|Machine\): *//p' | paste -s -d ' ' -)
+        case $kind_words in
+        'ELF64 Advanced Micro Devices X86-64') echo Linux amd64 ;;
+        'ELF64 AArch64') echo Linux-aarch64 arm64 ;;
+        'ELF32 Intel 80386') echo Linux-i686 i386 ;;
+        'ELF32 ARM') echo Linux-armhf armhf ;;
+        'ELF64 RISC-V') echo Linux-riscv64 riscv64 ;;
+        *) fail "$1 is an ELF program of no system that tiered packs: $kind_words" ;;
+        esac
+        ;;
+    MZ*)
+        kind_pe=$(od -An -t u4 -j 60 -N 4 "$1" | tr -d ' ')
+        kind_words=$(od -An -t x2 -j $((kind_pe + 4)) -N 2 "$1" | tr -d ' ')
+        # MinGW-w64's C runtime is a DLL: the UCRT's, or msvcrt.dll.
+        kind_crt=''
+        ! grep -qai 'api-ms-win-crt-\|ucrtbase\.dll' "$1" || kind_crt=-ucrt
+        case $kind_words in
+        8664) echo "win64$kind_crt -" ;;
+        014c) echo "win32$kind_crt -" ;;
+        *) fail "$1 is a PE program for the machine 0x$kind_words, which tiered does not pack" ;;
+        esac
+        ;;
+    *) fail "$1 is neither an ELF nor a PE program" ;;
+    esac
+}
+# fixed_version EXE: the version resource's fixed FILEVERSION and
+# PRODUCTVERSION, each as a.b.c.d, read from its VS_FIXEDFILEINFO.
+fixed_version() {
+    fixed_at=$(grep -obUaP '\xbd\x04\xef\xfe' "$1" | head -n 1 | cut -d: -f1)
+    [ -n "$fixed_at" ] || return 0
+    od -An -t u4 -j $((fixed_at + 8)) -N 16 "$1" |
+        awk '{ for (i = 1; i <= 4; i += 2) printf "%d.%d.%d.%d\n", int($i / 65536), $i % 65536, int($(i + 1) / 65536), $(i + 1) % 65536 }' |
+        paste -s -d ' ' -
+}
 
 # Each package: the program, stripped, its documents and the notices, and
 # nothing else; beside the notices, each licence text that their
@@ -220,6 +348,20 @@ for archive in "$out"/*.tar.gz "$out"/*.zip "$out"/*.deb; do
     # shellcheck disable=SC2086 # the words of the list
     [ "$held" = "$(printf '%s\n' $want | sort)" ] || fail "$pack holds: $(echo "$held" | paste -s -d ' ' -)"
     objdump -t "$top/$program" 2>&1 | grep -q 'no symbols' || fail "$pack: $program is not stripped"
+    # Its name's system and architecture, and a Windows program's version, as the program is.
+    # shellcheck disable=SC2046 # its two words
+    set -- $(kind_of "$top/$program")
+    case $#:$pack in
+    2:"tiered-$version-$1".tar.gz | 2:"tiered-$version-$1".zip | 2:"tiered_${version}_$2.deb") ;;
+    2:*) fail "$pack is not named for its $program, a $1 program ($(echo "${2#-}" | sed 's/^$/Windows/'))" ;;
+    esac
+    case $program in
+    *.exe)
+        fixed=$(fixed_version "$top/$program")
+        [ "$fixed" = "$version.0 $version.0" ] ||
+            fail "$pack: $program's version resource gives FILEVERSION and PRODUCTVERSION ${fixed:-none}, not $version.0 each"
+        ;;
+    esac
     # Each file as installed; the man page compressed.
     # On Windows, at the top and as Windows texts.
     (cd "$installed" && find . -type f | sed 's|^\./||') | while IFS= read -r file; do
@@ -335,6 +477,13 @@ for deb in "$out"/*.deb; do
         [ "$(changelog Timestamp)" != "$epoch" ]; then
         fail "$pack's changelog is not this version's, by $maintainer, of the sources' time"
     fi
+    [ "$(changelog Distribution) $(changelog Urgency)" = "unstable medium" ] ||
+        fail "$pack's changelog is not for unstable at urgency medium, as a package made outside Debian is"
+    # Its entry says what CHANGELOG.md's says of this version, item for item.
+    said=$(sed -e '1d' -e '/^ -- /,$d' "$work/changelog" | sed 's/^  \* /* /' | tr -s ' \n' '  ')
+    entry=$(awk -v version="$version" '/^## / { within = index($0, "## " version " - ") == 1; next } within' "$src/CHANGELOG.md" |
+        sed 's/^- /* /' | tr -s ' \n' '  ')
+    [ "$said" = "$entry" ] || fail "$pack's changelog does not say what CHANGELOG.md says of $version"
     if [ -f "$root/usr/share/lintian/overrides/tiered" ]; then
         cmp -s "$root/usr/share/lintian/overrides/tiered" "$src/packaging/deb/lintian-overrides" ||
             fail "$pack's lintian overrides are not packaging/deb/lintian-overrides"
@@ -349,14 +498,20 @@ done
 
 # The copyright lines of the headers that grant permission to copy, but
 # GCC's own (the FSF's, or the GNU Toolchain Authors'), whose GPL the
-# copyright files carry: "line<TAB>header".
+# copyright files carry, and every line of each paragraph that grants it,
+# through its disclaimer: "line<TAB>header".
 tr '\n' '\0' <"$headers" | xargs -0 -r grep -l 'Permission to use, copy, modify' | tr '\n' '\0' |
-    xargs -0 -r awk '/Copyright/ && !/Free Software Foundation/ && !/The GNU Toolchain Authors/ {
+    xargs -0 -r awk '
+    FNR == 1 { granting = 0 }
+    {
         line = $0
         sub(/^[ \t\/*]*/, "", line)
         sub(/[ \t*\/]*$/, "", line)
-        print line "\t" FILENAME
-    }' >"$work/header-lines"
+    }
+    /Permission to use, copy, modify/ { granting = 1 }
+    granting && line == "" { granting = 0 }
+    granting || (/Copyright/ && !/Free Software Foundation/ && !/The GNU Toolchain Authors/) { print line "\t" FILENAME }
+    granting && line ~ /warranty\.$/ { granting = 0 }' >"$work/header-lines"
 
 # The notices: each package's copyright file, whole, and NOTICE naming
 # its sources; the .deb's copyright file holds the same.
@@ -390,9 +545,9 @@ tr '\n' '\0' <"$headers" | xargs -0 dpkg-query -S 2>/dev/null | sed -n '/^divers
     tr ',' '\n' | sed 's/^ *//' | sort -u >"$work/header-packages"
 # A header that two architectures' packages hold is one's.
 while read -r package; do
-    version=$(dpkg-query -W -f='${Version}' "$package")
-    grep -q "^ ${package%%:*}\(:[a-z0-9]*\)\{0,1\} (= $version),\{0,1\}\$" "$record" ||
-        fail "the record does not name ${package%%:*} (= $version), whose headers tiered was built from"
+    at=$(dpkg-query -W -f='${Version}' "$package")
+    grep -q "^ ${package%%:*}\(:[a-z0-9]*\)\{0,1\} (= $at),\{0,1\}\$" "$record" ||
+        fail "the record does not name ${package%%:*} (= $at), whose headers tiered was built from"
 done <"$work/header-packages"
 # It names no package of another architecture than the build's own: this
 # machine's, the program's and those that the preset declares, whatever
@@ -433,6 +588,218 @@ for sbom in "$out"/*.cdx.json; do
         "$sbom" | sort >"$work/sbom.sums" || { fail "${sbom##*/} cannot be read as an SBOM"; continue; }
     sort "$work/files.sums" | cmp -s - "$work/sbom.sums" ||
         fail "${sbom##*/} does not list ${pack##*/}'s files by their checksums: $(sort "$work/files.sums" | diff - "$work/sbom.sums" | grep '^[<>]' | head -n 3)"
+done
+
+# What the record and the packages say of themselves, each read from what
+# it stands for, apart from the writers and their helpers.
+
+# The record's other checksum lists, of the same files.
+for list in Md5:md5sum Sha1:sha1sum; do
+    field=Checksums-${list%%:*} tool=${list#*:}
+    record_lines "$record" "$field" >"$work/listed"
+    [ "$(awk '{ print $3 }' "$work/listed" | sort)" = "$(awk '{ print $3 }' "$work/sums" | sort)" ] ||
+        fail "the record's $field does not list the files of its Checksums-Sha256"
+    while read -r sum size file; do
+        [ -f "$out/$file" ] || continue
+        [ "$($tool <"$out/$file" | cut -d' ' -f1) $(wc -c <"$out/$file")" = "$sum $size" ] ||
+            fail "the record's $field of $file is wrong"
+    done <"$work/listed"
+done
+
+# The commit: the tree's, from git, or from an export's source-commit.
+in_git() { git -c safe.directory="$src" -C "$src" "$@"; }
+commit=$(record_field "$record" X-Tiered-Commit)
+exported=$(cat "$src/packaging/source-commit")
+case $exported in
+[0-9a-f]*' '[0-9]*) tree_commit=${exported%% *} ;;
+*)
+    if [ -e "$src/.git" ] && tree_commit=$(in_git rev-parse --verify HEAD 2>/dev/null); then
+        [ -z "$(in_git status --porcelain --untracked-files=no)" ] || tree_commit=$tree_commit-dirty
+    else
+        tree_commit=unknown
+    fi
+    ;;
+esac
+[ "$commit" = "$tree_commit" ] || fail "the record's X-Tiered-Commit is $commit, not the tree's commit $tree_commit"
+# The source release: the files of that commit, as git archive gives them.
+case $commit in
+*-dirty | unknown) echo "$me: not checked: the source release against git archive: commit $commit is none that git archive can give" >&2 ;;
+*)
+    if in_git cat-file -e "$commit^{commit}" 2>/dev/null; then
+        mkdir "$work/exported" "$work/released"
+        in_git archive --prefix="tiered-$version/" "$commit" | tar -x -C "$work/exported"
+        tar -xzf "$out/$source_release" -C "$work/released"
+        diff -r --no-dereference "$work/exported" "$work/released" >"$work/source.diff" ||
+            fail "$source_release is not the files of commit $commit, as git archive gives them:" \
+                "$(sed "s|$work/[a-z]*/||g" "$work/source.diff" | head -n 3 | paste -s -d ' ' -)"
+        for tree in exported released; do
+            (cd "$work/$tree" && find . -type f -perm -u+x | sort)
+        done | sort | uniq -u | while IFS= read -r file; do
+            fail "$source_release: ${file#./} is a program in one of it and git archive, not in both"
+        done
+    else
+        echo "$me: not checked: the source release against git archive: git does not hold commit $commit here" >&2
+    fi
+    ;;
+esac
+
+# The preset: the build's own, whose Build-Depends CMakePresets.json
+# declares, each (one of its choices) installed as the record says.
+preset=$(record_field "$record" X-Tiered-Release-Preset)
+[ "$preset" = "$(setting TIERED_PRESET)" ] || fail "the record's X-Tiered-Release-Preset is $preset, not the build's preset $(setting TIERED_PRESET)"
+declared=$(jq -r --arg name "$preset" '. as $all
+    | def declared($n): ($all.configurePresets[] | select(.name == $n)) as $p
+        | $p.cacheVariables.TIERED_BUILD_DEPENDS
+            // ([($p.inherits // []) | if type == "string" then [.] else . end | .[] | declared(.)] | first);
+    declared($name) // ""' "$src/CMakePresets.json")
+[ "$(record_field "$record" X-Tiered-Build-Depends)" = "$declared" ] ||
+    fail "the record's X-Tiered-Build-Depends is not what CMakePresets.json declares for $preset: $declared"
+record_lines "$record" Installed-Build-Depends | sed 's/ (.*//; s/:[a-z0-9]*$//' >"$work/installed-names"
+echo "$declared" | tr ',' '\n' | while IFS= read -r dependency; do
+    found=''
+    for choice in $(echo "$dependency" | tr '|' '\n' | sed 's/([^)]*)//g; s/:[a-z0-9]*//'); do
+        ! grep -qxF "$choice" "$work/installed-names" || found=yes
+    done
+    [ -n "$found" ] || fail "the record's Installed-Build-Depends names none of$dependency, which $preset declares"
+done
+
+# The packages whose files the link loaded, each asked of dpkg alone, at
+# the version installed: in the record, and in each SBOM as its libraries.
+tr '\n' '\0' <"$work/loaded-packages" | xargs -0 -r dpkg-query -W -f='${Package} ${Version} ${Architecture}\n' |
+    sort -u >"$work/linked-at"
+# The record names the machine's own architecture's packages unqualified.
+native=$(dpkg --print-architecture)
+while read -r package at on; do
+    case $on in "$native" | all) ;; *) package=$package:$on ;; esac
+    grep -qxF " $package (= $at)," "$record" || grep -qxF " $package (= $at)" "$record" ||
+        fail "the record's Installed-Build-Depends does not name $package (= $at), whose code the link took in"
+done <"$work/linked-at"
+cut -d' ' -f1,2 "$work/linked-at" | sort -u >"$work/linked"
+# tiered's licence: LICENSE's, which each source file's REUSE line names.
+licence=$(grep -h '^// SPDX-License-Identifier: ' "$src"/src/*.cpp "$src"/src/*.h | sed 's/.*: //' | sort -u)
+[ "$(head -n 1 "$src/LICENSE")" = "$licence License" ] || fail "LICENSE is not the $licence licence that tiered's sources name"
+for sbom in "$out"/*.cdx.json; do
+    [ -f "$sbom" ] || continue
+    said=$(jq -r '.metadata.component | .name + " " + .version' "$sbom")
+    [ "$said" = "tiered $version" ] || fail "${sbom##*/} names $said, not tiered $version"
+    said=$(jq -r '[.metadata.component.licenses[].license.id] | join(" ")' "$sbom")
+    [ "$said" = "$licence" ] || fail "${sbom##*/} gives tiered the licence $said, not $licence"
+    jq -r '.components[] | select(.type == "library") | .name + " " + .version' "$sbom" | sort >"$work/libraries"
+    cmp -s "$work/libraries" "$work/linked" ||
+        fail "${sbom##*/} does not name the libraries that the link took in, at their versions:" \
+            "$(diff "$work/linked" "$work/libraries" | grep '^[<>]' | head -n 3 | paste -s -d ' ' -)"
+done
+
+# Each NOTICE names this version, commit and source release; where the C
+# library is linked in whole (libc.a), its paragraph on relinking.
+for archive in "$out"/*.tar.gz "$out"/*.deb "$out"/*.zip; do
+    case $archive in "$out/$source_release" | *'*'*) continue ;; esac
+    rm -rf "$work/told" && mkdir "$work/told"
+    unpack "$archive" "$work/told"
+    notice=$(find "$work/told" -name 'NOTICE*' -o -name copyright | head -n 1)
+    [ -n "$notice" ] || continue
+    tr -d '\r' <"$notice" | sed '1s/^\xef\xbb\xbf//' >"$work/notice"
+    grep -qxF "tiered $version" "$work/notice" || fail "${archive##*/}'s NOTICE does not name tiered $version"
+    case $commit in
+    unknown) told="a commit that no one knows." ;;
+    *-dirty) told="${commit%-dirty}, with changes that no commit holds." ;;
+    *) told=$commit. ;;
+    esac
+    grep -qF "$told  " "$work/notice" || fail "${archive##*/}'s NOTICE does not name commit $commit: $told"
+    grep -qF "source release, $source_release," "$work/notice" || fail "${archive##*/}'s NOTICE does not name $source_release"
+    if grep -q '/libc\.a$' "$work/loaded"; then
+        grep -q '^Relinking\.  ' "$work/notice" ||
+            fail "${archive##*/}'s NOTICE lacks its paragraph Relinking., which the C library's LGPL, linked in from libc.a, asks for"
+    fi
+done
+
+# What the program is, against what the record says: its format and
+# machine, the system and architecture in its words (the packages' names
+# are read so above).
+program=$build/tiered
+[ -f "$program" ] || program=$program.exe
+# shellcheck disable=SC2046 # its two words
+set -- $(kind_of "$program")
+if [ $# -ge 2 ]; then
+    said=$(record_field "$record" X-Tiered-System)
+    [ "$said" = "$1" ] || fail "the record's X-Tiered-System is $said, but $program is a $1 program"
+    said=$(record_field "$record" Architecture)
+    [ "${said:--}" = "$2" ] || fail "the record's Architecture is ${said:-none}, but $program is a $1 program"
+fi
+# The notices that the tree keeps, against the files that their Files:
+# line names, in the library's Debian source package (the upstream
+# tarball, before Debian's patches): the same text but for copyright
+# lines, each file's copyright lines among the notice's, and none there
+# that no file has.  Only with --sources, a folder of the sources as
+# sources.sh fetches them; without it the check says it did not run.
+# comment_text: the text of C comments on standard input, a line a line.
+comment_text() {
+    sed -e 's|^[ \t]*/\*\+||' -e 's|\*\+/[ \t]*$||' -e 's|^[ \t]*\*\+[ \t]\?||' -e 's/^[ \t]*//' -e 's/[ \t]*$//'
+}
+words() { tr -s ' \t\n' '   ' | sed 's/^ //; s/ $//'; }
+for kept in "$src"/packaging/notices/*; do
+    name=${kept##*/}
+    library=''
+    # shellcheck disable=SC2013 # a line holds several patterns
+    for pattern in $(sed -n 's/^Linked-As: //p' "$kept" | sed 's/([^)]*)//g'); do
+        while IFS= read -r loaded; do
+            # shellcheck disable=SC2254 # the pattern is meant to match
+            case ${loaded##*/} in $pattern) library=$loaded ;; esac
+        done <"$work/loaded"
+    done
+    [ -n "$library" ] || continue
+    source=$(dpkg-query -S "$(realpath "$library")" 2>/dev/null | sed -n '1s/: .*//p' | sed 's/, .*//' |
+        xargs -r dpkg-query -W -f='${source:Package} ${source:Version}')
+    dsc=$sources/${source% *}_$(echo "${source#* }" | sed 's/^[0-9]*://').dsc
+    if [ -z "$sources" ] || [ ! -f "$dsc" ]; then
+        echo "$me: not checked: packaging/notices/$name against its source: the files that it names in $source," \
+            "as ${sources:+there is no ${dsc##*/} in $sources}${sources:-no --sources=DIR holds its source}" >&2
+        continue
+    fi
+    rm -rf "$work/upstream" && mkdir "$work/upstream"
+    files=$(sed -n 's/^Files: //p' "$kept" | tr ',' ' ')
+    first=${files%% *}
+    sed -n 's/^ [0-9a-f]\{32\} [0-9]* \(.*\.orig[^ ]*\.tar\.[a-z0-9]*\)$/\1/p' "$dsc" >"$work/tarballs"
+    [ -s "$work/tarballs" ] || sed -n 's/^ [0-9a-f]\{32\} [0-9]* \(.*\.tar\.[a-z0-9]*\)$/\1/p' "$dsc" >"$work/tarballs"
+    # The notice's quoted text, less its copyright lines, and those lines.
+    sed -n 's/^   //p' "$kept" | grep -v '^ *Copyright ' | words >"$work/kept-text"
+    sed -n 's/^   //p' "$kept" | sed -n 's/^ *\(Copyright .*\)$/\1/p' | sort -u >"$work/kept-copyrights"
+    : >"$work/upstream-copyrights"
+    for file in $files; do
+        # A shorter path is the first's, but for its last folders.
+        depth=$(echo "$file" | tr -cd / | wc -c) first_depth=$(echo "$first" | tr -cd / | wc -c)
+        [ "$depth" -ge "$first_depth" ] || file=$(echo "$first" | cut -d/ -f1-$((first_depth - depth)))/$file
+        while read -r tarball; do
+            tar -xf "$sources/$tarball" -C "$work/upstream" --wildcards "*/$file" 2>/dev/null || true
+        done <"$work/tarballs"
+        carrier=$(find "$work/upstream" -path "*/$file" -type f | head -n 1)
+        if [ -z "$carrier" ]; then
+            fail "packaging/notices/$name names $file, which $source's source does not hold"
+            continue
+        fi
+        # The comment that carries one of the notice's copyright lines.
+        rm -f "$work"/comment.*
+        awk -v to="$work/comment." 'index($0, "/*") { n++; within = 1 } within { print >(to n) }
+            index($0, "*/") { close(to n); within = 0 }' "$carrier"
+        : >"$work/carried"
+        for comment in "$work"/comment.*; do
+            [ -f "$comment" ] || continue
+            comment_text <"$comment" >"$work/carried"
+            ! grep -qxF -f "$work/kept-copyrights" "$work/carried" || break
+            : >"$work/carried"
+        done
+        if [ ! -s "$work/carried" ]; then
+            fail "packaging/notices/$name: $file in $source's source carries none of its copyright lines"
+            continue
+        fi
+        grep '^Copyright ' "$work/carried" | tee -a "$work/upstream-copyrights" | grep -vxF -f "$work/kept-copyrights" |
+            while IFS= read -r line; do fail "packaging/notices/$name lacks '$line', of $file in $source's source"; done
+        grep -v '^Copyright ' "$work/carried" | words | cmp -s - "$work/kept-text" ||
+            fail "packaging/notices/$name does not quote the notice of $file in $source's source whole"
+    done
+    grep -vxF -f "$work/upstream-copyrights" "$work/kept-copyrights" | while IFS= read -r line; do
+        fail "packaging/notices/$name has '$line', which no file that it names in $source's source has"
+    done
 done
 
 [ ! -s "$work/faults" ] || die "the packages are not as they should be"

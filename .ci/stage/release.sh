@@ -8,7 +8,8 @@
 #         install; that the hardening test fails a
 #         build without hardening, naming each flag that it lacks, and
 #         one without the packed relocations that it was linked for;
-#         relinking with a changed libc.a
+#         relinking with a changed libc.a; check.sh run by hand on the
+#         release, naming what it could not check
 # needs:  cmake ninja lintian cc ar
 # writes: build/release, build/ci-plain, build/ci-unhardened
 . "$(dirname "$0")/../lib.sh"
@@ -30,6 +31,7 @@ checked_ctest --test-dir build/ci-plain -j 4 --output-on-failure --no-tests=erro
 DESTDIR="$work/root" cmake --install build/ci-plain >/dev/null
 [[ $(echo 25 | "$work/root/usr/bin/tiered") == 30.00 ]] || fail "the plain build's installed program does not give 30.00 for 25"
 echo "the plain build passes its tests, and installs a program that runs"
+checked_by_hand build/release
 cmake --preset release -B build/ci-unhardened -DCMAKE_CXX_FLAGS= -DCMAKE_EXE_LINKER_FLAGS=-s \
     -DCMAKE_POSITION_INDEPENDENT_CODE=OFF >/dev/null
 cmake --build build/ci-unhardened >/dev/null
