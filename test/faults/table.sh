@@ -167,7 +167,7 @@ row packages "the record naming another commit" "X-Tiered-Commit is 0123456789ab
 row packages "the record naming another preset" "X-Tiered-Release-Preset is linux-arm64, not the build's preset" \
     in_record 's/^X-Tiered-Release-Preset: .*/X-Tiered-Release-Preset: linux-arm64/'
 row packages "the record's Build-Depends without the compiler" "X-Tiered-Build-Depends is not what CMakePresets.json declares" \
-    in_record 's/^\(X-Tiered-Build-Depends: .*\), g++$/\1/'
+    in_record 's/^\(X-Tiered-Build-Depends: .*\), g++\(,\|$\)/\1\2/'
 row packages "the record's Installed-Build-Depends without the C library" "Installed-Build-Depends does not name libc6-dev (= " \
     in_record '/^ libc6-dev (= /d'
 row packages "the record's Installed-Build-Depends without the compiler" "Installed-Build-Depends names none of g++" \
