@@ -14,7 +14,8 @@
 # authenticode and rebuild-signature.  The places, and what a row may use
 # there:
 #
-#   stage:NAME[,NAME...]  in a fresh clone of HEAD, CI=true .ci/run NAME...
+#   stage:NAME[,NAME...]  in a fresh clone of HEAD, the plant committed,
+#                         CI=true .ci/run NAME...
 #                         fails; passes:NAME[,NAME...] passes instead
 #   ctest:PRESET[:REGEX]  in a fresh clone of HEAD, the preset configured,
 #                         built and tested (ctest -R REGEX) fails
@@ -158,6 +159,10 @@ stage_row() { # the row's words
     [[ $where != passes:* ]] || ends=passed
     clone_for_row || return
     planting "$work/$line" "$@" || return
+    # Committed, as a fault reaches CI: a stage that reads back what it
+    # packed from a commit would otherwise stop at the changed tree first.
+    git -C "$work/$line" add -A && git -C "$work/$line" -c user.name=ci -c user.email=ci@localhost \
+        commit -q --allow-empty -m "planted: $what" || { said_fault "could not commit the plant" && return 1; }
     # Not nested in the run that runs this: a run of its own, in its clone.
     (cd "$work/$line" && env -u TIERED_CI_LOCK CI=true CI_LOGS="$row_log" bash .ci/run "${stages[@]}") \
         </dev/null >>"$row_log.log" 2>&1 || status=$?
