@@ -161,8 +161,11 @@ stage_row() { # the row's words
     planting "$work/$line" "$@" || return
     # Committed, as a fault reaches CI: a stage that reads back what it
     # packed from a commit would otherwise stop at the changed tree first.
-    git -C "$work/$line" add -A && git -C "$work/$line" -c user.name=ci -c user.email=ci@localhost \
-        commit -q --allow-empty -m "planted: $what" || { said_fault "could not commit the plant" && return 1; }
+    if ! { git -C "$work/$line" add -A &&
+        git -C "$work/$line" -c user.name=ci -c user.email=ci@localhost commit -q --allow-empty -m "planted: $what"; }; then
+        said_fault "could not commit the plant"
+        return 1
+    fi
     # Not nested in the run that runs this: a run of its own, in its clone.
     (cd "$work/$line" && env -u TIERED_CI_LOCK CI=true CI_LOGS="$row_log" bash .ci/run "${stages[@]}") \
         </dev/null >>"$row_log.log" 2>&1 || status=$?
