@@ -231,14 +231,19 @@ done
 # packages' sources.
 sed -n 's/^LOAD \(\/.*\)$/\1/p' "$build/tiered.map" >"$work/loaded"
 # Of a file that packages of several architectures hold, ARCH's.
-while read -r file; do
-    path=$(realpath "$file")
-    dpkg-query -S "$path" 2>/dev/null || dpkg-query -S "${path#/usr}" 2>/dev/null ||
-        fail "no Debian package holds $path, which the link loaded"
-done <"$work/loaded" | awk -v arch=":$arch" '/^diversion/ { next } {
-    sub(/: \/.*/, ""); n = split($0, held, ", "); pick = held[1]
-    for (i = 1; i <= n; i++) if (substr(held[i], length(held[i]) - length(arch) + 1) == arch) pick = held[i]
-    print pick }' | sort -u >"$work/loaded-packages"
+packages_of_files() { # the files, a line each, on standard input
+    while read -r file; do
+        path=$(realpath "$file")
+        dpkg-query -S "$path" 2>/dev/null || dpkg-query -S "${path#/usr}" 2>/dev/null ||
+            fail "no Debian package holds $path, which the link loaded"
+    done | awk -v arch=":$arch" '/^diversion/ { next } {
+        sub(/: \/.*/, ""); n = split($0, held, ", "); pick = held[1]
+        for (i = 1; i <= n; i++) if (substr(held[i], length(held[i]) - length(arch) + 1) == arch) pick = held[i]
+        print pick }' | sort -u
+}
+packages_of_files <"$work/loaded" >"$work/loaded-packages"
+# Those whose code the link took in: a shared library's stays in its file.
+grep -v '\.so\(\.[0-9.]*\)\{0,1\}$' "$work/loaded" | packages_of_files >"$work/taken-packages"
 # Their sources: each one's own, and those that its Built-Using names.
 while read -r package; do
     dpkg-query -W -f='${source:Package} (= ${source:Version})\n${Built-Using}\n' "$package"
@@ -663,9 +668,9 @@ echo "$declared" | tr ',' '\n' | while IFS= read -r dependency; do
     [ -n "$found" ] || fail "the record's Installed-Build-Depends names none of$dependency, which $preset declares"
 done
 
-# The packages whose files the link loaded, each asked of dpkg alone, at
+# The packages whose code the link took in, each asked of dpkg alone, at
 # the version installed: in the record, and in each SBOM as its libraries.
-tr '\n' '\0' <"$work/loaded-packages" | xargs -0 -r dpkg-query -W -f='${Package} ${Version} ${Architecture}\n' |
+tr '\n' '\0' <"$work/taken-packages" | xargs -0 -r dpkg-query -W -f='${Package} ${Version} ${Architecture}\n' |
     sort -u >"$work/linked-at"
 # The record names the machine's own architecture's packages unqualified.
 native=$(dpkg --print-architecture)
