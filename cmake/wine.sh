@@ -88,16 +88,6 @@ stale() {
     [ -f "$inf" ] && [ "$made" != disable ] && [ "$made" != "$(stat -c %Y "$inf")" ]
 }
 
-# Debian's wine starts every program through Wine's 32-bit loader once
-# wine32 is installed, and a 64-bit prefix made before then lacks the
-# 32-bit half of Windows (syswow64): there no program starts ("could not
-# load kernel32.dll").  Wine updates a prefix whose recorded time is not
-# its own, which adds that half.
-if [ -x /usr/lib/wine/wine ] && [ ! -d "$prefix/drive_c/windows/syswow64" ] &&
-    grep -q '^#arch=win64' "$prefix/system.reg" 2>/dev/null; then
-    echo 0 >"$prefix/.update-timestamp"
-fi
-
 # The server's folder in /tmp, which the prefix names, goes with it; a
 # server that has gone already (its namespace ended) left its folder, and
 # wineserver -k, finding none, makes and names another.
@@ -111,35 +101,69 @@ stop_server() {
         esac
     done
 }
+
+# wineboot copies Wine's DLLs into the prefix, and where one cannot be
+# written (a full disk) it goes on and succeeds: a program that needs that
+# DLL then fails with status 53 (c0000135), saying nothing.  And Debian's
+# wine starts every program through Wine's 32-bit loader once wine32 is
+# installed, while a 64-bit prefix made before then lacks the 32-bit half
+# of Windows (syswow64), where no program starts.  lacks names the first
+# DLL that the programs need and the prefix lacks, in either half:
+# kernel32 and either C runtime.
+lacks() {
+    halves=system32
+    if [ -x /usr/lib/wine/wine ] && grep -q '^#arch=win64' "$prefix/system.reg" 2>/dev/null; then
+        halves="system32 syswow64"
+    fi
+    for half in $halves; do
+        for dll in kernel32.dll kernelbase.dll msvcrt.dll ucrtbase.dll; do
+            [ -s "$prefix/drive_c/windows/$half/$dll" ] || {
+                echo "drive_c/windows/$half/$dll"
+                return 0
+            }
+        done
+    done
+    return 1
+}
+
 # Wine writes .update-timestamp once it has made the prefix, and its
 # server the registry only when it ends or every 30 s: a prefix cut short
 # while being made has its .update-timestamp and no registry, and Wine
 # takes it as made; every program then fails.  So a prefix is marked made
 # only once it is whole, after its server has ended as it does when left
 # alone (its programs ended, the registry written), and a prefix without
-# the mark is made afresh.
+# the mark, or lacking a DLL, is made afresh.
 finished=$prefix/.made
 make_prefix() {
-    if [ ! -f "$finished" ]; then
+    if [ ! -f "$finished" ] || lacks >/dev/null; then
         stop_server
         find "$prefix" -mindepth 1 -maxdepth 1 ! -name .runtime -exec rm -rf {} +
     fi
     rm -f "$finished"
     serve 1
-    boot || return
+    boot
+    status=$?
     wineserver -w
     stop_server
-    [ -f "$prefix/system.reg" ] || {
-        echo "wine.sh: wineboot left $prefix without its registry" >&2
-        return 1
-    }
-    : >"$finished"
+    if [ "$status" != 0 ]; then
+        unmade "wineboot failed (status $status)"
+    elif [ ! -f "$prefix/system.reg" ]; then
+        unmade "wineboot left it without its registry"
+    elif lacking=$(lacks); then
+        unmade "wineboot left it without $lacking"
+    else
+        : >"$finished"
+    fi
+}
+unmade() {
+    echo "wine.sh: could not make the Wine prefix $prefix: $1; its disk has $(df -h --output=avail "$prefix" | tail -n 1 | tr -d ' ') free" >&2
+    return 1
 }
 
 case $1 in
 --start)
     stop_server
-    if [ ! -f "$finished" ] || stale; then make_prefix || exit; fi
+    if [ ! -f "$finished" ] || stale || lacks >/dev/null; then make_prefix || exit; fi
     serve && boot
     exit
     ;;
@@ -151,7 +175,7 @@ esac
 
 # The tests' fixture boots the prefix before any test; but CTest lists the
 # unit tests first, by running them, and someone may run a program by hand.
-if [ ! -f "$finished" ] || stale; then
+if [ ! -f "$finished" ] || stale || lacks >/dev/null; then
     make_prefix || exit
     serve 10
     boot || exit

@@ -6,7 +6,8 @@
 #         manifests of it; its tests again after a pause
 #         and after a Wine upgrade, leaving nothing running; two build
 #         folders' tests side by side; a prefix made before Wine's 32-bit
-#         half was installed; a prefix cut short while being made; a
+#         half was installed; a prefix that lacks a DLL; a prefix cut
+#         short while being made; a
 #         dynamic build with tests refused; the
 #         zip signed with a throwaway certificate, its tests on the
 #         signed exe, the signature on the unsigned zip giving the signed
@@ -47,10 +48,16 @@ if [[ $(dpkg-query -W -f='${db:Status-Status}' wine32:i386 2>/dev/null) == insta
 else
     unchecked "a prefix made before Wine's 32-bit half was installed" "wine32:i386 is not installed"
 fi
+# A prefix that lacks a DLL, as wineboot leaves it when the disk fills
+# while it copies them, is made afresh, and runs the program.
+prefix=build/ci-windows-2/wine
+rm "$prefix/drive_c/windows/system32/msvcrt.dll"
+[[ $(echo 25 | sh cmake/wine.sh "$prefix" build/ci-windows-2/tiered.exe) == $'30.00\r' ]] ||
+    fail "a prefix without system32/msvcrt.dll does not run the program: cmake/wine.sh took it as made"
+checked "a prefix that lacks a DLL"
 # A prefix cut short while Wine made it, as an interrupt leaves it (its
 # .update-timestamp, which Wine writes first), is made afresh, and runs
 # the program.
-prefix=build/ci-windows-2/wine
 sh cmake/wine.sh "$prefix" --stop
 rm -rf "$prefix" && mkdir "$prefix"
 printf '%s\r\n' "$(stat -c %Y /usr/share/wine/wine.inf)" >"$prefix/.update-timestamp"
