@@ -185,6 +185,8 @@ for preset in $(cat /work/presets); do
         cmake --preset "$preset" -DTIERED_MAINTAINER="$maintainer" >/dev/null
     fi
     cmake --workflow --preset "$preset"
+    # A Windows preset's Wine prefix, 1.3 GB, serves its tests alone.
+    rm -rf "build/$preset/wine"
 done
 cd build
 for build in */; do

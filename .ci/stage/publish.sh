@@ -129,6 +129,9 @@ echo "the README's check of a download without its install lines fails on a mini
 # from an archive of the packages that the first installed, as Debian's
 # will not keep their versions, with no network.
 local_archive "$work/root/var/cache/apt/archives" "$work/archive" trixie >"$work/archive.list"
+# The archive links the packages: the rest of the clean room, some GB,
+# goes before the rooms that follow fill the disk further.
+rm -rf --one-file-system "$work/root"
 for system in Linux win32; do
     unshare -n sh packaging/rebuild.sh --archive="$work/archive.list" "$published/tiered-$version-$system.buildinfo" "" \
         "$kept/rebuilt/$system" | tee "$work/rebuilt.out"
