@@ -17,8 +17,6 @@ row stage:dev "a slip in the strace probe" "not checked: process.line_writes: sk
     sed -i 's#strace -o /dev/null true#strace -0 /dev/null true#' test/process.sh
 row stage:sanitize "the sanitizers' variable misnamed" "was not built with AddressSanitizer" \
     sed -i 's/\$env{SANITIZERS}/$env{SANITIZER}/g' CMakePresets.json
-row stage:release "hardening flags that change no code dropped" "no -fstack-clash-protection in the compile command" \
-    sed -i 's/ -fstack-clash-protection -D_FORTIFY_SOURCE=2//' CMakePresets.json
 row stage:windows "a slip in Wine's 32-bit loader's path" "cmake/wine.sh did not bring it up to date" \
     sed -i 's|\[ -x /usr/lib/wine/wine \]|[ -x /usr/lib/wine/wime ]|' cmake/wine.sh
 row passes:arm64 "arm64 alone, on a fresh clone" "linux-arm64 links the library versions of amd64's release build" \
@@ -56,23 +54,25 @@ row ctest:dev "a release date in CHANGELOG.md with no month 13" "is dated 2027-1
     sed -i '0,/^## [0-9]/s/^\(## [0-9.]*\) - .*/\1 - 2027-13-45/' CHANGELOG.md
 row ctest:dev "a release date in CHANGELOG.md that February lacks" "is dated 2027-02-31, which is no day of the calendar" \
     sed -i '0,/^## [0-9]/s/^\(## [0-9.]*\) - .*/\1 - 2027-02-31/' CHANGELOG.md
+row ctest:release:'^hardened$' "hardening flags that change no code dropped" "no -fstack-clash-protection in the compile command" \
+    sed -i 's/ -fstack-clash-protection -D_FORTIFY_SOURCE=2//' CMakePresets.json
+row ctest:linux-armhf:'^cpu[.]' "the armhf program built for ARMv8 (-march=armv8-a+simd in its toolchain file; without +simd it has no FPU for armhf)" "records Tag_CPU_arch: v8, where cortex-a7, the oldest CPU that it must run on" \
+    sed -i '$a add_compile_options(-march=armv8-a+simd)' cmake/arm-linux-gnueabihf.cmake
+row ctest:linux-armhf:'^cpu[.]' "a cross build's emulator without its CPU, as qemu-user's newest" "names no CPU (-cpu MODEL) for the program to run on" \
+    sed -i 's/ -cpu ${cpu}//' cmake/linux-gnu.cmake
+row ctest:linux-i386:'^cpu[.]' "the i386 programs built for SSE2, which the i686 lacks (-msse2 -mfpmath=sse in its toolchain file)" "Path: 'qemu-i386;-cpu;pentium2" \
+    sed -i '$a add_compile_options(-msse2 -mfpmath=sse)' cmake/i686-linux-gnu.cmake
+row ctest:release:'^cpu[.]' "the amd64 release built for a newer CPU than x86-64's first (-mavx2)" "fails on qemu64, the oldest CPU that it must run on (qemu-x86_64 -cpu qemu64)" \
+    sed -i '0,/"HARDENING_ARCH": "-fcf-protection"/s//"HARDENING_ARCH": "-fcf-protection -mavx2"/' CMakePresets.json
+row ctest:windows-win32:'^hardened$' "the 32-bit Windows program built for this machine's CPU (-march=native in its toolchain file)" "-march=native in the compile command of" \
+    sed -i '$a add_compile_options(-march=native)' cmake/mingw-w64-i686.cmake
 
 # In a fresh clone of HEAD, CI=true .ci/run STAGE...: each fails, saying so.
 row stage:clang "the differential check comparing a build's answers with themselves" \
     "this passed, and should have failed: sh test/differential.sh build/release/tiered" \
     sed -i 's/cmp -s "$1\.a" "$1\.b" ||/cmp -s "$1.a" "$1.a" ||/' test/differential.sh
-row stage:armhf "the armhf program built for ARMv8 (-march=armv8-a+simd in its toolchain file; without +simd it has no FPU for armhf)" "records Tag_CPU_arch: v8, where cortex-a7, the oldest CPU that it must run on" \
-    sed -i '$a add_compile_options(-march=armv8-a+simd)' cmake/arm-linux-gnueabihf.cmake
-row stage:armhf "a cross build's emulator without its CPU, as qemu-user's newest" "names no CPU (-cpu MODEL) for the program to run on" \
-    sed -i 's/ -cpu ${cpu}//' cmake/linux-gnu.cmake
-row stage:i386 "the i386 programs built for SSE2, which the i686 lacks (-msse2 -mfpmath=sse in its toolchain file)" "Path: 'qemu-i386;-cpu;pentium2" \
-    sed -i '$a add_compile_options(-msse2 -mfpmath=sse)' cmake/i686-linux-gnu.cmake
-row stage:release "the amd64 release built for a newer CPU than x86-64's first (-mavx2)" "fails on qemu64, the oldest CPU that it must run on (qemu-x86_64 -cpu qemu64)" \
-    sed -i '0,/"HARDENING_ARCH": "-fcf-protection"/s//"HARDENING_ARCH": "-fcf-protection -mavx2"/' CMakePresets.json
 row stage:release "Ninja's ./ in an object's path, left as it is" "no compile command for" \
     sed -i '/cmake_path(NORMAL_PATH object)/d' test/hardened.cmake
-row stage:win32 "the 32-bit Windows program built for this machine's CPU (-march=native in its toolchain file)" "-march=native in the compile command of" \
-    sed -i '$a add_compile_options(-march=native)' cmake/mingw-w64-i686.cmake
 row stage:release 'record.sh takes a file that packages of several architectures share as the first one'"'"'s, not the program'"'"'s architecture'"'"'s (on a machine with packages of other architectures)' \
     'of an architecture that the build does not use' sed -i 's/^native=\$(dpkg --print-architecture)$/&; arch=none/' packaging/record.sh
 row stage:lint "the clang stage's tests let fail, by || true" 'these let a failing command pass unseen' \
