@@ -8,9 +8,9 @@
 #         strace probe fails the dev stage, as two tests skip; the
 #         sanitizers' variable misnamed fails the sanitize stage;
 #         hardening flags that change no code dropped fail the release
-#         stage; a slip in the path of Wine's 32-bit loader fails the
-#         windows stage; arm64 alone compares its libraries with amd64's;
-#         a second run beside one stops at once
+#         preset's tests; a slip in the path of Wine's 32-bit loader
+#         fails the windows stage; arm64 alone compares its libraries
+#         with amd64's; a second run beside one stops at once
 # needs:  cmake git flock
 # writes: build/ci-log/ci-faults: each row's run, and its logs
 . "$(dirname "$0")/../lib.sh"
