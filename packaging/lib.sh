@@ -241,7 +241,11 @@ clean_room() {
     # that fails leaves it mounted, read-only, in mmdebstrap's folder (its
     # own in WORK/tmp, or TARGET), which mmdebstrap then cannot remove:
     # it is unmounted here.
-    mkdir -p "$clean_room_work/tmp"
+    # mmdebstrap's unshare mode makes its root, for a user who is not root,
+    # another user's (a subordinate ID), which enters no folder that is the
+    # user's alone: WORK, whose inputs are no secret, opens to all, and its
+    # tmp is as /tmp is.
+    chmod 755 "$clean_room_work" && mkdir -p "$clean_room_work/tmp" && chmod 1777 "$clean_room_work/tmp" || return 1
     clean_room_status=0
     (cd "$clean_room_work" && TMPDIR=$clean_room_work/tmp mmdebstrap --variant=minbase \
         --architectures="$clean_room_architectures" "$@" \
