@@ -52,6 +52,10 @@ function(spaced var hex)
     set(${var} "${hex}" PARENT_SCOPE)
 endfunction()
 
+# An empty input (IN "") is a value, as CMake 3.31 asks to be told.
+if(POLICY CMP0174)
+    cmake_policy(SET CMP0174 NEW)
+endif()
 function(tiered_case name)
     if(NOT name STREQUAL CASE)
         return()
