@@ -238,7 +238,7 @@ row tree "an old program with a new time, copied in" "tiered is not the program 
     old_program copied
 row tree "an old program's build folder with new times, restored" "tiered is not the program that this build linked from the sources as they are" \
     old_program restored
-row tree "headers.notices without every disclaimer, as header_notices keeps a line too late" "without express or implied warranty.'" \
+row tree "headers.notices without every disclaimer, as header_notices keeps a line too late" "third-party/headers.notices is not whole, as its headers give it" \
     sed -i -e '/^                block = block (line == ""/{h;d}' -e '/^                    open = 0$/{n;G}' packaging/lib.sh
 row tree "an SBOM writer that gives tiered another licence" "gives tiered the licence Apache-2.0, not MIT" \
     sed -i 's/licenses: \[{ license: { id: "MIT" } }\]/licenses: [{ license: { id: "Apache-2.0" } }]/' packaging/sbom.sh
@@ -248,9 +248,12 @@ row tree "a sources_of that names the binary packages, not their sources" "the r
     sed -i "s/dpkg-query -W -f='\${source:Package} (= \${source:Version})/dpkg-query -W -f='\${Package} (= \${Version})/" packaging/lib.sh
 row tree "an owners that loses a package" "the record's X-Tiered-Built-Using is not: gcc-12 (= " \
     sed -i 's|^    sort -u "\$owners_tmp/picked"$|    sort -u "$owners_tmp/picked" \| sed 1d|' packaging/lib.sh
-row tree "an asked_for that matches no member of the link" "lacks 'Copyright (C) 1990 The Regents" \
+row tree "an asked_for that matches no member of the link" "lacks third-party/glibc-libio, a notice that this build asks for" \
     sed -i 's/case \$asked_member in \$asked_pattern) set +f \&\& return 0 ;; esac/:/' packaging/lib.sh
-row tree "a deb_copyright without the notices of third-party/" ".deb lacks /usr/share/doc/libc6-dev/copyright" \
+row tree "an asked_for that matches any member of the link" "third-party/winpthreads-intel is no notice that this build asks for" \
+    sed -i 's/case \$asked_member in \$asked_pattern) set +f \&\& return 0 ;; esac/set +f \&\& return 0/' packaging/lib.sh
+row tree "a deb_copyright without the notices of third-party/" \
+    "copyright file is not the licence and the Linux archive's notices: third-party/gcc-12-base.copyright is not whole" \
     sed -i 's/^        cat "\$notice"$/        :/' packaging/lib.sh
 
 # In a clone tagged v$version, with a key $key of $maintainer's, the
