@@ -285,26 +285,27 @@ done
 # the headers that carry it, in the order first met.  Their opening words
 # are notices.sh's: the check compares what follows them.
 tr '\n' '\0' <"$headers" | xargs -0 -r grep -l 'Permission to use, copy, modify' >"$work/noticed" || true
-tr '\n' '\0' <"$work/noticed" | xargs -0 -r awk '{ print FILENAME "\t" $0 }' |
-    sed -e 's/\t[ \t]*/\t/' -e 's#\t\(//\|/\*\+\|\*\+/\?\)#\t#' -e 's/\t[ \t]/\t/' \
-        -e 's/[ \t]*$//' -e 's#\*/$##' -e 's/[ \t]*$//' |
-    awk 'function notices_of(   at, from, to, i, text) {
-            for (at = 1; at <= n; at++) {
-                if (!index(line[at], "Permission to use, copy, modify")) continue
-                for (from = at; from > 0 && !index(line[from], "Copyright"); from--) continue
-                for (to = at; to <= n && line[to] !~ /warranty\.$/; to++) continue
-                if (from == 0 || to > n) continue
-                text = ""
-                for (i = from; i <= to; i++) text = text (line[i] == "" ? "" : "   " line[i]) "\n"
-                if (!(text in carried)) told[++notices] = text
-                carried[text] = carried[text] "  " header "\n"
-            }
-            n = 0
+tr '\n' '\0' <"$work/noticed" | xargs -0 -r awk '
+    function notices_of(   at, from, to, i, text) {
+        for (at = 1; at <= n; at++) {
+            if (!index(line[at], "Permission to use, copy, modify")) continue
+            for (from = at; from > 0 && !index(line[from], "Copyright"); from--) continue
+            for (to = at; to <= n && line[to] !~ /warranty\.$/; to++) continue
+            if (from == 0 || to > n) continue
+            text = ""
+            for (i = from; i <= to; i++) text = text (line[i] == "" ? "" : "   " line[i]) "\n"
+            if (!(text in carried)) told[++notices] = text
+            carried[text] = carried[text] "  " header "\n"
         }
-        { tab = index($0, "\t"); file = tab ? substr($0, 1, tab - 1) : $0 }
-        file != header { notices_of(); header = file }
-        { line[++n] = tab ? substr($0, tab + 1) : "" }
-        END { notices_of(); for (i = 1; i <= notices; i++) printf "%s\n%s\n", carried[told[i]], told[i] }' >"$work/headers.read"
+        n = 0
+    }
+    FNR == 1 { notices_of(); header = FILENAME }
+    {
+        sub(/^[ \t]+/, ""); sub(/^(\/\/|\/\*+|\*+\/?)/, ""); sub(/^[ \t]/, "")
+        sub(/[ \t]+$/, ""); sub(/\*\/$/, ""); sub(/[ \t]+$/, "")
+        line[++n] = $0
+    }
+    END { notices_of(); for (i = 1; i <= notices; i++) printf "%s\n%s\n", carried[told[i]], told[i] }' >"$work/headers.read"
 # headers_notices PACKED: headers.notices as it should be, with PACKED's
 # opening words (less a Windows text's byte-order mark and CRs).
 headers_notices() {
