@@ -294,6 +294,13 @@ row publish "a key with a passphrase, and no terminal to ask it on" "it lacks th
 row publish "a .dsc of another version, renamed as the record's source" "glibc_0.0-0.dsc is not the source glibc 0.0-0: its Version is 0.0-1, not 0.0-0" \
     renamed_dsc
 
+# In the maintainer stage's clone, with every row planted, check.sh
+# --sources on its release, with glibc's Debian source as sources.sh
+# fetches it.
+row sources "clause 2 of the University of California's licence cut from the notice that the tree keeps" \
+    "packaging/notices/glibc-libio does not quote the notice of libio/filedoalloc.c in glibc" \
+    sed -i '/^   2\. Redistributions in binary form/,/with the distribution\.$/d' packaging/notices/glibc-libio
+
 # In one clone, with every row planted, whose release the reproduce
 # stage's reprotest builds twice, varying each row's variation: what
 # diffoscope shows.
