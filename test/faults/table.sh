@@ -191,7 +191,7 @@ row packages "a tarball of another machine's name" "is not named for its bin/tie
 row packages "the record naming another system" "X-Tiered-System is Linux-riscv64, but" \
     in_record 's/^X-Tiered-System: .*/X-Tiered-System: Linux-riscv64/'
 row packages "checksum files beside the packages, one of them wrong" "is not the checksum of ${deb##*/}" \
-    sh -c 'for f in tiered[-_]*; do sha256sum "$f" >"$f.sha256"; done && sed -i "s/^[0-9a-f]/0/" tiered_*.deb.sha256'
+    sh -c 'for f in tiered[-_]*; do sha256sum "$f" >"$f.sha256"; done && sed -i -e "s/^0/1/;t" -e "s/^./0/" tiered_*.deb.sha256'
 row packages:windows "a zip with a symbolic link" "holds the symbolic link" \
     in_step in_zip 'f=$(find . -name tiered.exe) && ln -s tiered.exe "${f%/*}/link"' -X -y
 row packages:windows "a zip with the builder's uid" "has extra fields" \
