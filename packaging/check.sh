@@ -282,8 +282,8 @@ done
 # copy: from each line that grants it, back to the copyright line before
 # it and on to the line that ends "warranty.", as the comment's text (its
 # marker and one blank after it gone), indented; each notice once, after
-# the headers that carry it, in the order first met.  Their opening words
-# are notices.sh's: the check compares what follows them.
+# the headers that carry it, in the order first met.  Their opening
+# paragraph is notices.sh's words: the check compares what follows it.
 tr '\n' '\0' <"$headers" | xargs -0 -r grep -l 'Permission to use, copy, modify' >"$work/noticed" || true
 tr '\n' '\0' <"$work/noticed" | xargs -0 -r awk '
     function notices_of(   at, from, to, i, text) {
@@ -306,10 +306,10 @@ tr '\n' '\0' <"$work/noticed" | xargs -0 -r awk '
         line[++n] = $0
     }
     END { notices_of(); for (i = 1; i <= notices; i++) printf "%s\n%s\n", carried[told[i]], told[i] }' >"$work/headers.read"
-# headers_notices PACKED: headers.notices as it should be, with PACKED's
-# opening words (less a Windows text's byte-order mark and CRs).
+# headers_notices PACKED: headers.notices as it should be, after PACKED's
+# opening paragraph (less a Windows text's byte-order mark and CRs).
 headers_notices() {
-    sed -e '1s/^\xef\xbb\xbf//' -e "s/$cr\$//" "$1" | sed '/^  \//,$d'
+    sed -e '1s/^\xef\xbb\xbf//' -e "s/$cr\$//" "$1" | sed '/^$/q'
     cat "$work/headers.read"
 }
 # The archive members whose sections the link placed in the program, as
@@ -575,7 +575,9 @@ for deb in "$out"/*.deb; do
         at=$((at + 1))
         whole=$(awk -v name="$name" '$1 == name { print $2; exit }' "$work/asked")
         [ -n "$whole" ] || continue
-        [ "$whole" != "$work/headers.notices" ] || headers_notices "$work/parts/$at" | sed 1d >"$whole"
+        if [ "$whole" = "$work/headers.notices" ]; then
+            sed 1d "$work/parts/$at" >"$work/packed" && headers_notices "$work/packed" >"$whole"
+        fi
         { echo && cat "$whole" && { [ "$at" -eq "$last" ] || echo; }; } >"$work/part"
         as="as $whole has it"
         [ "$name" != headers.notices ] || as="as its headers give it"
