@@ -275,12 +275,13 @@ refused() {
 
 # checked_by_hand BUILD: check.sh run by hand on a build's release, as its
 # usage line has it: it must pass what packing passed, and each thing that
-# it says it could not check here is left unchecked.  CI fetches no Debian
-# source, so the notices that the tree keeps are not compared with theirs.
+# it says it could not check here is left unchecked.  Here no Debian
+# source is fetched, so the notices that the tree keeps are not compared
+# with theirs (the maintainer stage compares glibc's).
 checked_by_hand() {
     local build=$1 said
-    expect_unchecked "packaging/notices/glibc-libio against its source" "CI fetches no Debian source; check.sh --sources=DIR reads those that sources.sh fetches"
-    expect_unchecked "packaging/notices/winpthreads-intel against its source" "CI fetches no Debian source; check.sh --sources=DIR reads those that sources.sh fetches"
+    expect_unchecked "packaging/notices/glibc-libio against its source" "the maintainer stage compares it with glibc's source, by check.sh --sources=DIR"
+    expect_unchecked "packaging/notices/winpthreads-intel against its source" "no stage that builds for Windows fetches mingw-w64's source, which check.sh --sources=DIR reads"
     sh packaging/check.sh --build="$build" --out="$build/release" --record="$(record_of "$build")" \
         --headers="$build/stage/facts/notice-headers" --arch="$(record_field "$(record_of "$build")" Architecture)" \
         >"$build/check.log" 2>&1 ||

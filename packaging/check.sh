@@ -60,9 +60,14 @@
 #     CHANGELOG.md does, for unstable at urgency medium; each archive is
 #     as its format is written here (no empty folder, owners root's, one
 #     gzip member, the .deb's members, a zip without links, extra fields,
-#     comments or a name twice); and each program's format and machine
-#     are those that its package's name and the record say, a Windows
-#     program's version resource this version.
+#     comments or a name twice); each program's format and machine are
+#     those that its package's name and the record say, a Windows
+#     program's version resource this version; the headers' notices are
+#     read from the headers, the notices of packaging/notices/ that the
+#     link asks for from the members that the map's memory map places,
+#     and every notice asked for is in each package; and the .deb's
+#     copyright file, taken apart, is LICENSE, NOTICE and each of those
+#     notices, whole.
 
 set -eu
 export LC_ALL=C TZ=UTC0
@@ -255,7 +260,7 @@ built_using=$(cat "$work/built-using")
 while read -r package; do
     copyright=$(realpath "/usr/share/doc/${package%%:*}/copyright")
     echo "$(basename "$(dirname "$copyright")").copyright $copyright"
-done <"$work/loaded-packages" >"$work/copyrights"
+done <"$work/loaded-packages" | sort -u >"$work/copyrights"
 
 
 # The program is the one that the build linked last, and from tiered's
@@ -273,9 +278,57 @@ installed=$work/installed
 for component in runtime licence; do
     "$(setting CMAKE_COMMAND)" --install "$build" --prefix "$installed" --component $component --strip >/dev/null
 done
-# The headers' notices, as those that grant permission to copy give them.
+# The headers' notices, read from the headers that grant permission to
+# copy: from each line that grants it, back to the copyright line before
+# it and on to the line that ends "warranty.", as the comment's text (its
+# marker and one blank after it gone), indented; each notice once, after
+# the headers that carry it, in the order first met.  Their opening
+# paragraph is notices.sh's words: the check compares what follows it.
 tr '\n' '\0' <"$headers" | xargs -0 -r grep -l 'Permission to use, copy, modify' >"$work/noticed" || true
-[ ! -s "$work/noticed" ] || header_notices "$work/noticed" >"$work/headers.notices"
+tr '\n' '\0' <"$work/noticed" | xargs -0 -r awk '
+    function notices_of(   at, from, to, i, text) {
+        for (at = 1; at <= n; at++) {
+            if (!index(line[at], "Permission to use, copy, modify")) continue
+            for (from = at; from > 0 && !index(line[from], "Copyright"); from--) continue
+            for (to = at; to <= n && line[to] !~ /warranty\.$/; to++) continue
+            if (from == 0 || to > n) continue
+            text = ""
+            for (i = from; i <= to; i++) text = text (line[i] == "" ? "" : "   " line[i]) "\n"
+            if (!(text in carried)) told[++notices] = text
+            carried[text] = carried[text] "  " header "\n"
+        }
+        n = 0
+    }
+    FNR == 1 { notices_of(); header = FILENAME }
+    {
+        sub(/^[ \t]+/, ""); sub(/^(\/\/|\/\*+|\*+\/?)/, ""); sub(/^[ \t]/, "")
+        sub(/[ \t]+$/, ""); sub(/\*\/$/, ""); sub(/[ \t]+$/, "")
+        line[++n] = $0
+    }
+    END { notices_of(); for (i = 1; i <= notices; i++) printf "%s\n%s\n", carried[told[i]], told[i] }' >"$work/headers.read"
+# headers_notices PACKED: headers.notices as it should be, after PACKED's
+# opening paragraph (less a Windows text's byte-order mark and CRs).
+headers_notices() {
+    sed -e '1s/^\xef\xbb\xbf//' -e "s/$cr\$//" "$1" | sed '/^$/q'
+    cat "$work/headers.read"
+}
+# The archive members whose sections the link placed in the program, as
+# the map's memory map shows them (not its list of members that it took
+# in): "libc.a(filedoalloc.o)".
+awk '/^Linker script and memory map$/ { placed = 1; next }
+    placed && $NF ~ /\.a\([^()]*\)$/ && $(NF - 1) ~ /^0x/ && $(NF - 1) !~ /^0x0*$/ { n = split($NF, part, "/"); print part[n] }' \
+    "$build/tiered.map" | sort -u >"$work/placed"
+# The notices that this build asks for, but the licence texts, each as
+# "NAME FILE": the copyright files; each of packaging/notices/ whose
+# Linked-As patterns (globs) name a member placed; the headers' notices.
+{
+    cat "$work/copyrights"
+    for kept in "$src"/packaging/notices/*; do
+        sed -n 's/^Linked-As: //p' "$kept" | tr -s ' ' '\n' | sed -e '/^$/d' -e 's/[.\\^$]/\\&/g; s/\*/.*/g; s/?/./g' |
+            if grep -qx -f - "$work/placed"; then echo "${kept##*/} $kept"; fi
+    done
+    [ ! -s "$work/noticed" ] || echo "headers.notices $work/headers.notices"
+} | sort >"$work/asked"
 maintainer=$(setting TIERED_MAINTAINER)
 [ -n "$maintainer" ] || maintainer=$unset_maintainer
 static=$(setting TIERED_STATIC)
@@ -412,14 +465,10 @@ for archive in "$out"/*.tar.gz "$out"/*.zip "$out"/*.deb; do
             whole=/usr/share/common-licenses/${notice#*/}
             echo "$named" | grep -qxF "$whole" || whole=''
             ;;
-        *.copyright) whole=$(sed -n "s|^$notice ||p" "$work/copyrights" | head -n 1) ;;
-        headers.notices) whole=$work/headers.notices ;;
         */*) whole='' ;;
-        *)
-            whole=$src/packaging/notices/$notice
-            [ -f "$whole" ] && asked_for "$whole" "$build/tiered.map" || whole=''
-            ;;
+        *) whole=$(awk -v name="$notice" '$1 == name { print $2; exit }' "$work/asked") ;;
         esac
+        [ "$whole" != "$work/headers.notices" ] || headers_notices "$notices/$packed" >"$whole"
         if [ -z "$whole" ] || [ ! -f "$whole" ]; then
             fail "$pack: third-party/$notice is no notice that this build asks for"
         elif [ -n "$ext" ]; then
@@ -432,8 +481,11 @@ for archive in "$out"/*.tar.gz "$out"/*.zip "$out"/*.deb; do
                 "$(diff "$whole" "$notices/$notice" | grep '^[<>]' | head -n 3 | paste -s -d ' ' -)"
         fi
     done
-    # The .deb's copyright file: the licence and these notices.
-    case $pack in *-Linux*.tar.gz) deb_copyright "$src/LICENSE" "$top/share/doc/tiered" >"$work/copyright" ;; esac
+    cut -d' ' -f1 "$work/asked" | while IFS= read -r notice; do
+        [ -f "$notices/$notice$ext" ] || fail "$pack lacks third-party/$notice$ext, a notice that this build asks for"
+    done
+    # The NOTICE that the .deb's copyright file holds.
+    case $pack in *-Linux*.tar.gz) cp "$top/share/doc/tiered/NOTICE" "$work/linux-notice" ;; esac
 done
 
 # The .deb: its name, its control file whole as dpkg-gencontrol makes it
@@ -493,12 +545,46 @@ for deb in "$out"/*.deb; do
         cmp -s "$root/usr/share/lintian/overrides/tiered" "$src/packaging/deb/lintian-overrides" ||
             fail "$pack's lintian overrides are not packaging/deb/lintian-overrides"
     fi
-    if [ ! -f "$work/copyright" ]; then
+    # Its copyright file: LICENSE, a blank line, the Linux archive's NOTICE,
+    # a blank line, a paragraph that names /usr/share/common-licenses;
+    # then each notice that this build asks for, in the order of their
+    # names, each after a blank line, "---- third-party/NAME" and a blank
+    # line.
+    if [ ! -f "$work/linux-notice" ]; then
         fail "$pack has no Linux archive beside it whose notices its copyright file would hold"
-    elif ! cmp -s "$root/usr/share/doc/tiered/copyright" "$work/copyright"; then
-        fail "$pack's copyright file is not the licence and the Linux archive's notices:" \
-            "$(diff "$work/copyright" "$root/usr/share/doc/tiered/copyright" | grep '^[<>]' | head -n 3 | paste -s -d ' ' -)"
+        continue
     fi
+    not_whole="$pack's copyright file is not the licence and the Linux archive's notices:"
+    rm -rf "$work/parts" && mkdir "$work/parts"
+    awk -v to="$work/parts/" '/^---- third-party\// { print substr($0, 18) >(to "names"); n++; next } { print >(to (n + 0)) }' \
+        "$root/usr/share/doc/tiered/copyright"
+    { cat "$src/LICENSE" && echo && cat "$work/linux-notice" && echo; } >"$work/opening"
+    head -c "$(wc -c <"$work/opening")" "$work/parts/0" 2>/dev/null | cmp -s - "$work/opening" ||
+        fail "$not_whole it does not open with LICENSE and NOTICE, each as a paragraph"
+    tail -c +"$(($(wc -c <"$work/opening") + 1))" "$work/parts/0" >"$work/said" 2>/dev/null || : >"$work/said"
+    if ! grep -q /usr/share/common-licenses "$work/said" || [ -n "$(tail -n 1 "$work/said")" ]; then
+        fail "$not_whole it does not say, after NOTICE, that the licence texts are those of /usr/share/common-licenses"
+    fi
+    cut -d' ' -f1 "$work/asked" | sort >"$work/asked-names"
+    touch "$work/parts/names"
+    cmp -s "$work/parts/names" "$work/asked-names" ||
+        fail "$not_whole it holds the notices $(paste -s -d ' ' - <"$work/parts/names"), not those that this build asks for: $(paste -s -d ' ' - <"$work/asked-names")"
+    last=$(wc -l <"$work/parts/names")
+    at=0
+    while IFS= read -r name; do
+        at=$((at + 1))
+        whole=$(awk -v name="$name" '$1 == name { print $2; exit }' "$work/asked")
+        [ -n "$whole" ] || continue
+        if [ "$whole" = "$work/headers.notices" ]; then
+            sed 1d "$work/parts/$at" >"$work/packed" && headers_notices "$work/packed" >"$whole"
+        fi
+        { echo && cat "$whole" && { [ "$at" -eq "$last" ] || echo; }; } >"$work/part"
+        as="as $whole has it"
+        [ "$name" != headers.notices ] || as="as its headers give it"
+        cmp -s "$work/part" "$work/parts/$at" ||
+            fail "$not_whole third-party/$name is not whole, $as:" \
+                "$(diff "$work/part" "$work/parts/$at" | grep '^[<>]' | head -n 3 | paste -s -d ' ' -)"
+    done <"$work/parts/names"
 done
 
 # The copyright lines of the headers that grant permission to copy, but

@@ -14,7 +14,9 @@
 #         packaging/sources.sh fetches the sources that it can, with
 #         their checksums, and names one that no archive has; put there
 #         by hand, as RELEASING.md says, it is taken, and the list names
-#         the records' sources alone
+#         the records' sources alone; check.sh --sources compares the
+#         notice that the tree keeps of glibc's files with glibc's source,
+#         and refuses it with a clause cut (the rows for sources)
 # needs:  cmake git dpkg-query dpkg-deb
 # writes: build/ci-log/maintainer: each row's log
 . "$(dirname "$0")/../lib.sh"
@@ -49,7 +51,8 @@ release=$work/tiered/build/release
 # architecture that only Build-Depends names, as the win32 workflow's
 # Wine, has the fresh Debian take that architecture.  The rows of
 # test/faults/table.sh for rebuild, with this release's record.
-FAULTS_LOGS=$(keep_folder) bash test/faults/run.sh rebuild "$release"
+kept=$(keep_folder)
+FAULTS_LOGS=$kept bash test/faults/run.sh rebuild "$release"
 
 # The libraries' sources: one that no archive has, named first, does not
 # stop the one after it, which is fetched with its checksum.
@@ -75,3 +78,27 @@ grep -qx 'sources.sh: glibc 0.0-0, in .* already' "$work/sources.log" || fail "s
 listed=$(sed 's/^[0-9a-f]*  //' "$work/sources/SHA256SUMS" | grep -v '^mingw-w64_' | paste -s -d' ' -)
 [[ $listed == 'glibc_0.0-0.dsc glibc_0.0.orig.tar.xz' ]] ||
     fail "sources.sh's list is not the records' sources alone: $(cat "$work/sources/SHA256SUMS")"
+
+# The notice that the tree keeps of glibc's files, against those files in
+# glibc's Debian source package, which sources.sh fetches: check.sh
+# --sources passes the maintainer's release, having compared it, and
+# refuses it with the rows of test/faults/table.sh for sources planted in
+# the clone.
+made=$(record_of "$release")
+{
+    grep '^X-Tiered-Build-Origin: ' "$made"
+    echo "X-Tiered-Built-Using: $(record_field "$made" X-Tiered-Built-Using | tr ',' '\n' | sed 's/^ *//' | grep '^glibc ')"
+} >"$work/glibc.buildinfo"
+sh packaging/sources.sh "$work/glibc" "$work/glibc.buildinfo" >/dev/null
+with_sources() { # the clone's check.sh --sources, on its release
+    (cd "$work/tiered" && sh packaging/check.sh --build="$release" --out="$release/release" --record="$made" \
+        --headers="$release/stage/facts/notice-headers" --arch="$(record_field "$made" Architecture)" --sources="$work/glibc")
+}
+with_sources >"$work/with-sources.log" 2>&1 ||
+    fail "check.sh --sources refuses the maintainer's release: $(cat "$work/with-sources.log")"
+! grep '^check\.sh: not checked: packaging/notices/glibc-libio' "$work/with-sources.log" ||
+    fail "check.sh --sources did not compare packaging/notices/glibc-libio with glibc's source"
+checked "packaging/notices/glibc-libio against glibc's source"
+FAULTS_LOGS=$kept bash test/faults/run.sh --plant-in="$work/tiered" sources
+! with_sources >"$work/planted.log" 2>&1 || fail "check.sh --sources passed the notices that the tree keeps, with the rows of sources planted"
+FAULTS_LOGS=$kept bash test/faults/run.sh --said-in="$work/planted.log" sources

@@ -191,7 +191,7 @@ row packages "a tarball of another machine's name" "is not named for its bin/tie
 row packages "the record naming another system" "X-Tiered-System is Linux-riscv64, but" \
     in_record 's/^X-Tiered-System: .*/X-Tiered-System: Linux-riscv64/'
 row packages "checksum files beside the packages, one of them wrong" "is not the checksum of ${deb##*/}" \
-    sh -c 'for f in tiered[-_]*; do sha256sum "$f" >"$f.sha256"; done && sed -i "s/^[0-9a-f]/0/" tiered_*.deb.sha256'
+    sh -c 'for f in tiered[-_]*; do sha256sum "$f" >"$f.sha256"; done && sed -i -e "s/^0/1/;t" -e "s/^./0/" tiered_*.deb.sha256'
 row packages:windows "a zip with a symbolic link" "holds the symbolic link" \
     in_step in_zip 'f=$(find . -name tiered.exe) && ln -s tiered.exe "${f%/*}/link"' -X -y
 row packages:windows "a zip with the builder's uid" "has extra fields" \
@@ -238,7 +238,7 @@ row tree "an old program with a new time, copied in" "tiered is not the program 
     old_program copied
 row tree "an old program's build folder with new times, restored" "tiered is not the program that this build linked from the sources as they are" \
     old_program restored
-row tree "headers.notices without every disclaimer, as header_notices keeps a line too late" "without express or implied warranty.'" \
+row tree "headers.notices without every disclaimer, as header_notices keeps a line too late" "third-party/headers.notices is not whole, as its headers give it" \
     sed -i -e '/^                block = block (line == ""/{h;d}' -e '/^                    open = 0$/{n;G}' packaging/lib.sh
 row tree "an SBOM writer that gives tiered another licence" "gives tiered the licence Apache-2.0, not MIT" \
     sed -i 's/licenses: \[{ license: { id: "MIT" } }\]/licenses: [{ license: { id: "Apache-2.0" } }]/' packaging/sbom.sh
@@ -248,9 +248,12 @@ row tree "a sources_of that names the binary packages, not their sources" "the r
     sed -i "s/dpkg-query -W -f='\${source:Package} (= \${source:Version})/dpkg-query -W -f='\${Package} (= \${Version})/" packaging/lib.sh
 row tree "an owners that loses a package" "the record's X-Tiered-Built-Using is not: gcc-12 (= " \
     sed -i 's|^    sort -u "\$owners_tmp/picked"$|    sort -u "$owners_tmp/picked" \| sed 1d|' packaging/lib.sh
-row tree "an asked_for that matches no member of the link" "lacks 'Copyright (C) 1990 The Regents" \
+row tree "an asked_for that matches no member of the link" "lacks third-party/glibc-libio, a notice that this build asks for" \
     sed -i 's/case \$asked_member in \$asked_pattern) set +f \&\& return 0 ;; esac/:/' packaging/lib.sh
-row tree "a deb_copyright without the notices of third-party/" ".deb lacks /usr/share/doc/libc6-dev/copyright" \
+row tree "an asked_for that matches any member of the link" "third-party/winpthreads-intel is no notice that this build asks for" \
+    sed -i 's/case \$asked_member in \$asked_pattern) set +f \&\& return 0 ;; esac/set +f \&\& return 0/' packaging/lib.sh
+row tree "a deb_copyright without the notices of third-party/" \
+    "copyright file is not the licence and the Linux archive's notices: third-party/gcc-12-base.copyright is not whole" \
     sed -i 's/^        cat "\$notice"$/        :/' packaging/lib.sh
 
 # In a clone tagged v$version, with a key $key of $maintainer's, the
@@ -290,6 +293,13 @@ row publish "a key with a passphrase, and no terminal to ask it on" "it lacks th
     passphrase_key
 row publish "a .dsc of another version, renamed as the record's source" "glibc_0.0-0.dsc is not the source glibc 0.0-0: its Version is 0.0-1, not 0.0-0" \
     renamed_dsc
+
+# In the maintainer stage's clone, with every row planted, check.sh
+# --sources on its release, with glibc's Debian source as sources.sh
+# fetches it.
+row sources "clause 2 of the University of California's licence cut from the notice that the tree keeps" \
+    "packaging/notices/glibc-libio does not quote the notice of libio/filedoalloc.c in glibc" \
+    sed -i '/^   2\. Redistributions in binary form/,/with the distribution\.$/d' packaging/notices/glibc-libio
 
 # In one clone, with every row planted, whose release the reproduce
 # stage's reprotest builds twice, varying each row's variation: what
