@@ -55,6 +55,9 @@
 #   reproduce:VARIATION   the reproduce stage's reprotest builds twice,
 #                         varying VARIATION, the release of a clone with
 #                         every row planted: diffoscope shows it
+#   sources               the maintainer stage's check.sh --sources, on
+#                         the release of a clone with every row planted,
+#                         with glibc's Debian source: it fails
 #
 # Everywhere $here is the tree and $row_log the row's log, less its .log.
 # The logs go to $FAULTS_LOGS (build/faults unless set), each named by its
