@@ -39,7 +39,8 @@ git clone -q . "$work/tiered"
         [[ $f == *"$new"* ]] || fail "a new version in a used build folder left the old release's $f beside it"
     done
     sha256sum -c --quiet ./*.sha256
-    [[ $(dpkg-deb -f tiered_*.deb Maintainer) == "$maintainer" ]] || fail "the .deb does not name the maintainer set"
+    named=$(dpkg-deb -f tiered_*.deb Maintainer)
+    [[ $named == "$maintainer" ]] || fail "the .deb does not name the maintainer set"
     echo "a maintainer's release of $new, made after $old in the same build folder, alone there and whole"
 )
 release=$work/tiered/build/release
