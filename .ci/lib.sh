@@ -50,7 +50,7 @@ check() { # WHAT COMMAND...: the command, which must pass, checked as WHAT
     shift
     # In a function run here, as in any called beside ||, no failing
     # command would stop it.
-    [[ $(type -t "$1") != function ]] || fail "check $1: check runs a program, not a function"
+    [[ $(may_fail type -t "$1") != function ]] || fail "check $1: check runs a program, not a function"
     "$@" || return
     checked "$what"
 }
@@ -143,8 +143,10 @@ node_tools() {
     cp "$lock" "$stamp"
 }
 node_hint() {
-    if (($(debian) < 13)); then
-        echo "Debian $(debian)'s nodejs is older; install Node 20 or later from elsewhere, or use Debian 13"
+    local release
+    release=$(debian)
+    if ((release < 13)); then
+        echo "Debian $release's nodejs is older; install Node 20 or later from elsewhere, or use Debian 13"
     else
         install_hint
     fi
@@ -247,7 +249,9 @@ stable_records() { # presets...
     done
 }
 clean_tree() {
-    [[ -z $(git status --porcelain --untracked-files=no) ]] ||
+    local changes
+    changes=$(git status --porcelain --untracked-files=no)
+    [[ -z $changes ]] ||
         fail "$stage compares builds of HEAD: commit the tree's changes first"
 }
 
@@ -324,7 +328,11 @@ unmount_in() { # folder
 # .ci/stages has them.
 stages() { awk '!/^#/ && NF { print $1 }' .ci/stages; }
 needs_of() { awk -v stage="$1" '$1 == stage { $1 = ""; sub(/^ /, ""); if ($0 != "-") print }' .ci/stages; }
-needs() { [[ " $(needs_of "$1") " == *" $2 "* ]]; } # stage, word
+needs() { # stage, word
+    local words
+    words=$(needs_of "$1") || fail "$me could not read .ci/stages"
+    [[ " $words " == *" $2 "* ]]
+}
 
 # A stage needs the commands that its header names, and root for a chroot.
 if [[ $0 == */stage/*.sh ]]; then

@@ -54,7 +54,7 @@ for tool in osslsigncode openssl zip unzip jq; do
     command -v $tool >/dev/null || die "signing the exe needs $tool: install $tool"
 done
 work=$(mktemp -d) || exit 1
-trap 'rm -rf "$work"' EXIT
+scratch "$work"
 
 # The key, as osslsigncode takes it.
 set_key() {

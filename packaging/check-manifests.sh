@@ -35,7 +35,7 @@ for tool in jq unzip objdump; do
 done
 python3 -c 'import yaml' 2>/dev/null || die "checking the manifests needs Python's yaml: install python3-yaml"
 work=$(mktemp -d) || exit 1
-trap 'rm -rf "$work"' EXIT
+scratch "$work"
 
 # by_definition JSON FILE KIND: FILE, read as JSON, against KIND's fields.
 by_definition() {

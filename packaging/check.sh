@@ -93,10 +93,9 @@ record=$(realpath "$record") headers=$(realpath "$headers")
 work=$(mktemp -d) || exit 1
 scratch "$work"
 # A fault is told at once, and counted in a file, as some are found in
-# the subshells of pipelines.
-fail() {
-    echo "$me: $*" | tee -a "$work/faults" >&2
-}
+# the subshells of pipelines: lib.sh's fault, by the name check.sh's
+# checks use.
+fail() { fault "$@"; }
 cr=$(printf '\r')
 # windows_text SOURCE PACKED: what is wrong with PACKED as SOURCE made a
 # Windows text, if anything: a byte-order mark, then SOURCE's lines, each

@@ -49,7 +49,7 @@ python3 -c 'import yaml' 2>/dev/null || die "checking the manifests needs Python
 [ $# -eq 1 ] || exit 0
 dir=$1
 work=$(mktemp -d) || exit 1
-trap 'rm -rf "$work"' EXIT
+scratch "$work"
 
 # The zips, each with its system (win64, win32) and architecture.
 set --

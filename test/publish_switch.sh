@@ -21,9 +21,8 @@ here=$(cd "$(dirname "$0")/.." && pwd -P)
 # shellcheck source=../packaging/lib.sh
 . "$here/packaging/lib.sh"
 work=$(mktemp -d) || exit 1
-trap 'gpgconf --kill all 2>/dev/null; rm -rf "$work"' EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+scratch "$work"
+trap 'gpgconf --kill all 2>/dev/null; scratch_gone' EXIT
 faults=0
 fail() {
     echo "publish_switch: $*" >&2
@@ -94,8 +93,11 @@ export VERSION="$version" OUT="$out" MARK="$work/mark" COUNT="$work/count" LAST=
 REAL_MV=$(command -v mv) REAL_RM=$(command -v rm)
 export REAL_MV REAL_RM
 
-# publish RELEASE [ENV...]: publish.sh's trial of that release into $out.
+# publish RELEASE [ENV...]: publish.sh's trial of that release into $out;
+# its temporary folders in $work, as a kill leaves them.
+mkdir "$work/tmp"
 cat >"$work/run-publish" <<END
+export TMPDIR="$work/tmp"
 exec sh "$clone/packaging/publish.sh" --trial --sources=no --maintainer='Jane Doe <jane@example.org>' --key=$key --out="$out"
 END
 publish() {

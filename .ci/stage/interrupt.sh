@@ -19,7 +19,7 @@
 left_of() { # word, folder
     local p
     for p in /proc/[0-9]*; do
-        if [[ $(readlink "$p/root" 2>/dev/null) == "$2"/* ]] ||
+        if [[ $(may_fail readlink "$p/root" 2>/dev/null) == "$2"/* ]] ||
             { tr '\0' '\n' <"$p/environ"; } 2>/dev/null | grep -q "^TIERED_CI_RUN=\(.* \)\{0,1\}$1\( \|\$\)"; then
             echo "${p#/proc/}"
         fi
@@ -29,7 +29,7 @@ left_of() { # word, folder
 # interrupted WHAT WHEN STAGE...: .ci/run STAGE..., interrupted a second
 # after the function WHEN first succeeds.
 interrupted() {
-    local what=$1 when=$2 word=interrupt-$$-$RANDOM tmp=$work/$1 logs=$kept/$1 pid i status left
+    local what=$1 when=$2 word=interrupt-$$-$RANDOM tmp=$work/$1 logs=$kept/$1 pid i status left files
     shift 2
     mkdir -m 1777 "$tmp"
     # With job control, the run is a process group of its own, which
@@ -69,22 +69,25 @@ interrupted() {
         fail "$what: the interrupted run left these running"
     fi
     ! grep -F " $tmp/" /proc/mounts || fail "$what: the interrupted run left these mounted"
-    [[ -z $(ls -A "$tmp") ]] || fail "$what: the interrupted run left $(ls -A "$tmp") in its TMPDIR"
+    files=$(ls -A "$tmp")
+    [[ -z $files ]] || fail "$what: the interrupted run left $files in its TMPDIR"
     echo "$what: interrupted, the run ended in $((i / 10)).$((i % 10)) s and left nothing behind"
     checked "$what, interrupted"
 }
 wine_started() {
-    local pid
-    for pid in $(left_of "$1" "$2"); do
-        [[ $(cat "/proc/$pid/comm" 2>/dev/null) == wineserver* ]] && return
+    local pid pids
+    pids=$(left_of "$1" "$2")
+    for pid in $pids; do
+        [[ $(may_fail cat "/proc/$pid/comm" 2>/dev/null) == wineserver* ]] && return
     done
     return 1
 }
 # Something is mounted in the run's folder, as its stage's own mount
 # namespace shows it.
 mounted() {
-    local pid
-    for pid in $(left_of "$1" "$2"); do
+    local pid pids
+    pids=$(left_of "$1" "$2")
+    for pid in $pids; do
         grep -qF " $2/" "/proc/$pid/mounts" 2>/dev/null && return
     done
     return 1

@@ -15,15 +15,17 @@
 # The C++ sources, the shell scripts and the documents, as git lists them.
 cxx_sources() { git ls-files '*.cpp' '*.h' '*.c'; }
 scripts() {
-    local f
+    local f start
     git ls-files | while read -r f; do
-        if [[ $(head -c 2 "$f") == '#!' || $f == *.sh ]]; then echo "$f"; fi
+        start=$(head -c 2 "$f")
+        if [[ $start == '#!' || $f == *.sh ]]; then echo "$f"; fi
     done
 }
 documents() { git ls-files '*.md'; }
 
 # Scripts keep LF line ends in any checkout, core.autocrlf=true included.
-for f in $(scripts); do
+all=$(scripts)
+for f in $all; do
     git check-attr eol -- "$f" | grep -q ': eol: lf$' || fail "$f is a script without eol=lf in .gitattributes"
 done
 scripts | check "the scripts, with shellcheck" xargs shellcheck
@@ -66,7 +68,8 @@ declared_in() { # word, choices...: one of the choices is the word
 differences=()
 while IFS=$'\t' read -r preset depends; do
     s=$(grep -lE "^(run_workflow|linux_checks|windows_checks) $preset( |$)" .ci/stage/*.sh | xargs -r -n 1 basename -s .sh)
-    [[ $(wc -w <<<"$s") == 1 ]] || { differences+=("$preset: not one stage runs its workflow: ${s:-none}"); continue; }
+    count=$(wc -w <<<"$s")
+    [[ $count == 1 ]] || { differences+=("$preset: not one stage runs its workflow: ${s:-none}"); continue; }
     mapfile -t own < <(awk -F '\t' -v s="$s" '(" " $2 " ") ~ (" " s " ") { print $1 }' <<<"$workflows" | packages_of)
     mapfile -t every < <(awk -F '\t' '$2 == "" { print $1 }' <<<"$lines" | packages_of)
     IFS=',' read -r -a entries <<<"$depends"
@@ -128,23 +131,62 @@ checked "the stages, as .ci/stages, .ci/stage/ and the documents name them"
 # "|| true", "|| :", "; true", "&& true", "|| exit 0", "|| return 0",
 # "cmd || echo" (with no fail after it), "set +e", a statement that starts
 # with "!" (which set -e never stops at), in a stage or in lib.sh, but
-# may_fail, which says that a command may fail.
+# may_fail, which says that a command may fail.  Nor a command
+# substitution whose status nothing sees: one in a test ([[ ]], (( ))),
+# in what echo or printf prints, or in a for loop's words, where the
+# test's, the printer's or the loop's status stands for the command's,
+# and one that runs commands one after another ($(a; b)), as set -e is
+# off inside it.  Its output, taken first (OUT=$(COMMAND)), stops the
+# stage where the command fails; $(may_fail COMMAND) lets it fail.  A
+# local, export or declare that takes a command's output is left
+# to shellcheck (SC2155).
 awk '
+    # A command substitution between OPEN and SHUT, $(( )) not counted.
+    function within(line, open, shut,   at, end, part) {
+        while ((at = index(line, open)) > 0) {
+            if (open == "((" && at > 1 && substr(line, at - 1, 1) == "$") {
+                line = substr(line, at + 2)
+                continue
+            }
+            line = substr(line, at + 2)
+            end = index(line, shut)
+            part = end ? substr(line, 1, end - 1) : line
+            if (part ~ /\$\([^(]/) return 1
+        }
+        return 0
+    }
     FNR == 1 { here = 0 }
     /^may_fail\(\) / { next }
     {
         line = $0
         sub(/^[ \t]*#.*/, "", line); sub(/[ \t]+#[^"\x27]*$/, "", line)
-        bad = line ~ /(\|\||&&|;)[ \t]*(true|:)[ \t]*($|;|\)|\})/ ||
+        why = ""
+        if (line ~ /(\|\||&&|;)[ \t]*(true|:)[ \t]*($|;|\)|\})/ ||
             line ~ /\|\|[ \t]*(exit|return)[ \t]+0([^0-9]|$)/ ||
-            line ~ /[^] \t)][ \t]*\|\|[ \t]*(echo|printf|say)([ \t]|$)/ && line !~ /fail|&& echo/ ||
-            line ~ /(^|[;&|][ \t]*)set[ \t]+\+[a-z]*e/ || line ~ /set[ \t]+\+o[ \t]+(errexit|pipefail)/ ||
-            line ~ /^[ \t]*![ \t]/ && line !~ /\|\||&&|then/ && prev !~ /(\|\||&&|\\)$/
-        if (bad) { print FILENAME ":" FNR ": " $0; found = 1 }
+            line ~ /[^] \t)][ \t]*\|\|[ \t]*(echo|printf|say)([ \t]|$)/ && line !~ /fail|&& echo/)
+            why = "a failure let pass"
+        else if (line ~ /(^|[;&|][ \t]*)set[ \t]+\+[a-z]*e/ || line ~ /set[ \t]+\+o[ \t]+(errexit|pipefail)/)
+            why = "set -e or pipefail turned off"
+        else if (line ~ /^[ \t]*![ \t]/ && line !~ /\|\||&&|then/ && prev !~ /(\|\||&&|\\)$/)
+            why = "a statement that starts with !, at which set -e never stops"
+        else {
+            unseen = line
+            gsub(/\$\(may_fail[ \t]/, "", unseen)
+            if (within(unseen, "[[", "]]") || within(unseen, "((", "))"))
+                why = "a command substitution in a test, whose status stands for the command'"'"'s"
+            else if (unseen ~ /(^[ \t]*|[;&|{][ \t]*|(then|do|else)[ \t]+)(echo|printf|say)[ \t][^#]*\$\([^(]/)
+                why = "a command substitution in what echo or printf prints, whose status stands for the command'"'"'s"
+            else if (unseen ~ /(^[ \t]*|[;&|][ \t]*)for[ \t]+[A-Za-z_][A-Za-z0-9_]*[ \t]+in[ \t][^;]*\$\([^(]/)
+                why = "a command substitution in a for loop'"'"'s words, whose status stands for the command'"'"'s"
+            else if (gsub(/\x27[^\x27]*\x27/, "", unseen) >= 0 && unseen ~ /\$\([^()]*[^();];[ \t]*[^; \t]/ &&
+                unseen !~ /\$\([^()]*;[ \t]*(then|do|fi|done|else|esac)([ \t;)]|$)/)
+                why = "commands one after another in a command substitution, where set -e is off"
+        }
+        if (why != "") { print FILENAME ":" FNR ": " $0 "\n    (" why ")"; found = 1 }
         prev = line
     }
     END { exit found }' .ci/stage/*.sh .ci/lib.sh >"$work/swallowed" ||
-    fail "these let a failing command pass unseen; a command that may fail is may_fail COMMAND (.ci/lib.sh):
+    fail "these let a failing command pass unseen; a command that may fail is may_fail COMMAND (.ci/lib.sh), and one whose output a test or a printer takes is OUT=\$(COMMAND) first, or \$(may_fail COMMAND):
 $(cat "$work/swallowed")"
 checked "the stages stop at a failing command"
 

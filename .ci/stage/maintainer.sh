@@ -41,7 +41,8 @@ git clone -q . "$work/tiered"
         [[ $f == *"$new"* ]] || fail "a new version in a used build folder left the old release's $f beside it"
     done
     sha256sum -c --quiet ./*.sha256
-    [[ $(dpkg-deb -f tiered_*.deb Maintainer) == "$maintainer" ]] || fail "the .deb does not name the maintainer set"
+    named=$(dpkg-deb -f tiered_*.deb Maintainer)
+    [[ $named == "$maintainer" ]] || fail "the .deb does not name the maintainer set"
     echo "a maintainer's release of $new, made after $old in the same build folder, alone there and whole"
 )
 release=$work/tiered/build/release
@@ -85,9 +86,10 @@ listed=$(sed 's/^[0-9a-f]*  //' "$work/sources/SHA256SUMS" | grep -v '^mingw-w64
 # refuses it with the rows of test/faults/table.sh for sources planted in
 # the clone.
 made=$(record_of "$release")
+glibc=$(record_field "$made" X-Tiered-Built-Using | tr ',' '\n' | sed 's/^ *//' | grep '^glibc ')
 {
     grep '^X-Tiered-Build-Origin: ' "$made"
-    echo "X-Tiered-Built-Using: $(record_field "$made" X-Tiered-Built-Using | tr ',' '\n' | sed 's/^ *//' | grep '^glibc ')"
+    echo "X-Tiered-Built-Using: $glibc"
 } >"$work/glibc.buildinfo"
 sh packaging/sources.sh "$work/glibc" "$work/glibc.buildinfo" >/dev/null
 with_sources() { # the clone's check.sh --sources, on its release

@@ -54,8 +54,9 @@ sh "$work/tagged/packaging/publish.sh" --trial --maintainer='tiered CI <ci@examp
     --authenticode="$signing/cert.p12" --authenticode-passphrase="$signing/pass" --authenticode-ca="$signing/cert.pem" </dev/null |
     tee "$work/publish.out"
 gpgconf --kill all
-[[ $(tail -n 1 "$work/publish.out") == "publish.sh: a trial, in $published, which is not a release: it lacks the libraries' sources (--sources=no)" ]] ||
-    fail "the trial's last line does not say that it lacks the sources alone: $(tail -n 1 "$work/publish.out")"
+last=$(tail -n 1 "$work/publish.out")
+[[ $last == "publish.sh: a trial, in $published, which is not a release: it lacks the libraries' sources (--sources=no)" ]] ||
+    fail "the trial's last line does not say that it lacks the sources alone: $last"
 unchecked "the published release's library sources" "the release was made as a trial, without them"
 [[ -f $published/$list.asc && ! -e $published/sources ]] || fail "the trial is not signed, or has sources"
 check "the published exes' signatures" sh packaging/authenticode.sh --verify --ca="$signing/cert.pem" "$published"
@@ -136,7 +137,8 @@ for system in Linux win32; do
     unshare -n sh packaging/rebuild.sh --archive="$work/archive.list" "$published/tiered-$version-$system.buildinfo" "" \
         "$kept/rebuilt/$system" | tee "$work/rebuilt.out"
     # The same bytes, and a record that names what the rebuild used.
-    [[ $(tail -n 1 "$work/rebuilt.out") == *"made the same bytes and record as"* ]] ||
+    last=$(tail -n 1 "$work/rebuilt.out")
+    [[ $last == *"made the same bytes and record as"* ]] ||
         fail "the $system record, made again, is not the same record: $(cat "$work/rebuilt.out")"
 done
 

@@ -19,9 +19,10 @@
 # would keep it.
 export CMAKE_GENERATOR=Ninja
 generator() { sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$1/CMakeCache.txt" 2>/dev/null; }
-[[ -n $built || $(generator build/release) == Ninja ]] || rm -rf build/release
+[[ -n $built || $(may_fail generator build/release) == Ninja ]] || rm -rf build/release
 run_workflow release
-[[ $(generator build/release) == Ninja ]] || fail "build/release was not built with Ninja, but with $(generator build/release)"
+made_with=$(generator build/release)
+[[ $made_with == Ninja ]] || fail "build/release was not built with Ninja, but with $made_with"
 check_deb "build/release/$(pack_of build/release '.*\.deb')"
 # BUILDING.md's plain build, as a distribution makes it.
 rm -rf build/ci-plain "$work/root"
@@ -29,7 +30,8 @@ cmake -B build/ci-plain -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo -D
 cmake --build build/ci-plain -j 2 >/dev/null
 checked_ctest --test-dir build/ci-plain -j 4 --output-on-failure --no-tests=error
 DESTDIR="$work/root" cmake --install build/ci-plain >/dev/null
-[[ $(echo 25 | "$work/root/usr/bin/tiered") == 30.00 ]] || fail "the plain build's installed program does not give 30.00 for 25"
+printed=$(echo 25 | "$work/root/usr/bin/tiered")
+[[ $printed == 30.00 ]] || fail "the plain build's installed program does not give 30.00 for 25"
 echo "the plain build passes its tests, and installs a program that runs"
 checked_by_hand build/release
 cmake --preset release -B build/ci-unhardened -DCMAKE_CXX_FLAGS= -DCMAKE_EXE_LINKER_FLAGS=-s \

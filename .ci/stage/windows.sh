@@ -27,7 +27,10 @@
 cmake --preset windows -B build/ci-windows-2 >/dev/null
 cmake --build build/ci-windows-2 >/dev/null
 prefix=build/ci-windows-2/wine
-runs() { [[ $(echo 25 | sh cmake/wine.sh "$prefix" build/ci-windows-2/tiered.exe) == $'30.00\r' ]]; }
+runs() {
+    local printed
+    printed=$(echo 25 | sh cmake/wine.sh "$prefix" build/ci-windows-2/tiered.exe) && [[ $printed == $'30.00\r' ]]
+}
 runs || fail "a new prefix does not run the program"
 # A 64-bit prefix made before Wine's 32-bit half was installed, as this
 # one is once its 32-bit Windows is taken away, is made again, and runs
@@ -36,7 +39,7 @@ runs || fail "a new prefix does not run the program"
 # stage's install lines install it.
 [[ -z ${CI_STAGES-} || " $CI_STAGES " == *" win32 "* ]] ||
     expect_unchecked "a prefix made before Wine's 32-bit half was installed" "only the win32 stage installs that half, and it is not in this run"
-if [[ $(dpkg-query -W -f='${db:Status-Status}' wine32:i386 2>/dev/null) == installed ]]; then
+if [[ $(may_fail dpkg-query -W -f='${db:Status-Status}' wine32:i386 2>/dev/null) == installed ]]; then
     rm -rf "$prefix/drive_c/windows/syswow64"
     runs || fail "a prefix made before wine32 was installed does not run the program: cmake/wine.sh did not bring it up to date"
 else
@@ -52,7 +55,8 @@ checked "a prefix that lacks a DLL"
 # the program.
 sh cmake/wine.sh "$prefix" --stop
 rm -rf "$prefix" && mkdir "$prefix"
-printf '%s\r\n' "$(stat -c %Y /usr/share/wine/wine.inf)" >"$prefix/.update-timestamp"
+stamp=$(stat -c %Y /usr/share/wine/wine.inf)
+printf '%s\r\n' "$stamp" >"$prefix/.update-timestamp"
 runs || fail "a prefix cut short while being made does not run the program: cmake/wine.sh took it as made"
 sh cmake/wine.sh "$prefix" --stop
 checked "a prefix cut short while being made"
@@ -96,10 +100,12 @@ run=$work/readme
 mkdir -p "$run" && unzip -q -o -d "$run" build/windows/release/tiered-*-win64.zip
 folder=$(echo "$run"/tiered-*-win64)
 sed -n 's/^    \(echo 25 | .*\|mkdir "%LOCALAPPDATA%.*\|copy tiered\.exe .*\)$/\1\r/p' "$readme" >"$folder/readme.bat"
-[[ $(wc -l <"$folder/readme.bat") == 3 ]] || fail "$readme no longer has its echo 25, mkdir and copy lines for cmd"
+lines=$(wc -l <"$folder/readme.bat")
+[[ $lines == 3 ]] || fail "$readme no longer has its echo 25, mkdir and copy lines for cmd"
 user=build/windows/wine/drive_c/users/$(id -un)/AppData/Local/Programs/tiered
 rm -rf "$user"
-[[ $(cd "$folder" && sh "$OLDPWD/cmake/wine.sh" "$OLDPWD/build/windows/wine" cmd /c readme.bat 2>&1 | grep -x '30\.00.') == 30.00* ]] ||
+printed=$(cd "$folder" && sh "$OLDPWD/cmake/wine.sh" "$OLDPWD/build/windows/wine" cmd /c readme.bat 2>&1)
+grep -qx '30\.00.' <<<"$printed" ||
     fail "$readme's echo 25 line does not print 30.00 in Wine's cmd"
 sh cmake/wine.sh build/windows/wine --stop
 cmp "$folder/tiered.exe" "$user/tiered.exe" || fail "$readme's cmd lines do not copy tiered.exe into %LOCALAPPDATA%\Programs\tiered"

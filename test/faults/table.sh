@@ -77,6 +77,13 @@ row stage:release 'record.sh takes a file that packages of several architectures
     'of an architecture that the build does not use' sed -i 's/^native=\$(dpkg --print-architecture)$/&; arch=none/' packaging/record.sh
 row stage:lint "the clang stage's tests let fail, by || true" 'these let a failing command pass unseen' \
     sed -i 's/--output-on-failure --no-tests=error$/& || true/' .ci/stage/clang.sh
+row stage:lint "a command's status that a stage does not see: in a test, in what echo prints, in a for loop's words, before another command in \$( )" \
+    '.ci/stage/bench.sh:2: [[ $(git rev-parse HEAD) == x ]] || exit 1 (a command substitution in a test, whose status stands for the command'"'"'s)
+     .ci/stage/bench.sh:3: echo "at $(git rev-parse HEAD)" (a command substitution in what echo or printf prints, whose status stands for the command'"'"'s)
+     .ci/stage/bench.sh:4: for f in $(git ls-files); do echo "$f"; done (a command substitution in a for loop'"'"'s words, whose status stands for the command'"'"'s)
+     .ci/stage/bench.sh:5: n=$(git rev-parse HEAD; echo x) && echo "$n" (commands one after another in a command substitution, where set -e is off)' \
+    sed -i -e '1a [[ $(git rev-parse HEAD) == x ]] || exit 1' -e '1a echo "at $(git rev-parse HEAD)"' \
+    -e '1a for f in $(git ls-files); do echo "$f"; done' -e '1a n=$(git rev-parse HEAD; echo x) \&\& echo "$n"' .ci/stage/bench.sh
 row stage:bench "the bench stage's one command commented out" 'the bench stage ended well, but checked nothing' \
     sed -i 's/^check "the benchmark/# &/' .ci/stage/bench.sh
 row stage:lint 'memcheck dropped from .ci/stages' '.ci/stage/memcheck.sh is not named in .ci/stages' \
