@@ -92,10 +92,6 @@ for file in "$record" "$headers"; do [ -f "$file" ] || die "no file $file"; done
 record=$(realpath "$record") headers=$(realpath "$headers")
 work=$(mktemp -d) || exit 1
 scratch "$work"
-# A fault is told at once, and counted in a file, as some are found in
-# the subshells of pipelines: lib.sh's fault, by the name check.sh's
-# checks use.
-fail() { fault "$@"; }
 cr=$(printf '\r')
 # windows_text SOURCE PACKED: what is wrong with PACKED as SOURCE made a
 # Windows text, if anything: a byte-order mark, then SOURCE's lines, each
@@ -119,27 +115,27 @@ setting() { # NAME
 }
 [ -f "$build/CMakeCache.txt" ] || die "no CMakeCache.txt in $build"
 version=$(setting CMAKE_PROJECT_VERSION)
-[ "$(record_field "$record" Version)" = "$version" ] || fail "the record's Version is not $version"
+[ "$(record_field "$record" Version)" = "$version" ] || fault "the record's Version is not $version"
 
 # The record's checksums, and nothing made that it leaves out.
 record_files "$record" >"$work/sums"
 while read -r sum size file; do
-    [ -f "$out/$file" ] || { fail "the record lists $file, which is not there"; continue; }
-    [ "$(sha256sum <"$out/$file" | cut -d' ' -f1)" = "$sum" ] || fail "the record's checksum of $file is wrong"
-    [ "$(wc -c <"$out/$file")" -eq "$size" ] || fail "the record's size of $file is wrong"
+    [ -f "$out/$file" ] || { fault "the record lists $file, which is not there"; continue; }
+    [ "$(sha256sum <"$out/$file" | cut -d' ' -f1)" = "$sum" ] || fault "the record's checksum of $file is wrong"
+    [ "$(wc -c <"$out/$file")" -eq "$size" ] || fault "the record's size of $file is wrong"
 done <"$work/sums"
 for file in "$out"/*; do
     case $file in
     "$record") ;;
     # A checksum file beside its file, as packing writes it once checked.
     *.sha256) (cd "$out" && sha256sum -c --quiet --strict "${file##*/}") >/dev/null 2>&1 ||
-        fail "${file##*/} is not the checksum of $(basename "$file" .sha256)" ;;
-    *) grep -q " ${file##*/}\$" "$work/sums" || fail "the record leaves out ${file##*/}" ;;
+        fault "${file##*/} is not the checksum of $(basename "$file" .sha256)" ;;
+    *) grep -q " ${file##*/}\$" "$work/sums" || fault "the record leaves out ${file##*/}" ;;
     esac
 done
 source_release=$(record_field "$record" X-Tiered-Source-Release)
 if [ -z "$source_release" ] || ! grep -q " $source_release\$" "$work/sums"; then
-    fail "the record lists no source release"
+    fault "the record lists no source release"
 fi
 
 # listing ARCHIVE: "mode owner time name" for each entry, time as
@@ -176,9 +172,9 @@ for archive in "$out"/*.tar.gz "$out"/*.deb "$out"/*.zip; do
     *.zip) zipinfo -t "$archive" >/dev/null 2>&1 && unzip -tq "$archive" >/dev/null ;;
     *.deb) dpkg-deb --info "$archive" >/dev/null && dpkg-deb --fsys-tarfile "$archive" | tar -t >/dev/null ;;
     *) gzip -t "$archive" && tar -tzf "$archive" >/dev/null ;;
-    esac || { fail "${archive##*/} does not read to its end"; continue; }
-    listing "$archive" >"$work/listing" || { fail "${archive##*/} cannot be listed"; continue; }
-    [ -s "$work/listing" ] || fail "${archive##*/} lists nothing"
+    esac || { fault "${archive##*/} does not read to its end"; continue; }
+    listing "$archive" >"$work/listing" || { fault "${archive##*/} cannot be listed"; continue; }
+    [ -s "$work/listing" ] || fault "${archive##*/} lists nothing"
     # The archive's own shape: no empty folder; owned by root, by number
     # or by name; each format exactly as packing writes it.
     awk '{ name = $0; sub(/^[^ ]+ [^ ]+ [^ ]+ /, "", name); sub(/^\.\//, "", name); sub(/\/$/, "", name)
@@ -186,34 +182,34 @@ for archive in "$out"/*.tar.gz "$out"/*.deb "$out"/*.zip; do
            n = split(name, part, "/"); path = ""
            for (i = 1; i < n; i++) { path = path (i > 1 ? "/" : "") part[i]; held[path] = 1 } }
          END { for (f in folder) if (f != "" && !(f in held)) print f }' "$work/listing" | sort |
-        while IFS= read -r empty; do fail "${archive##*/} holds the empty folder $empty"; done
+        while IFS= read -r empty; do fault "${archive##*/} holds the empty folder $empty"; done
     case $archive in
     *.deb)
         members=$(ar t "$archive" | paste -s -d ' ' -)
         [ "$members" = "debian-binary control.tar.xz data.tar.xz" ] ||
-            fail "${archive##*/} holds $members, not debian-binary control.tar.xz data.tar.xz, as dpkg-deb -Zxz writes it"
+            fault "${archive##*/} holds $members, not debian-binary control.tar.xz data.tar.xz, as dpkg-deb -Zxz writes it"
         { dpkg-deb --ctrl-tarfile "$archive" | tar -tv && dpkg-deb --fsys-tarfile "$archive" | tar -tv; } >"$work/named"
         ;;
     *.tar.gz)
         gzip -dc "$archive" | gzip -9 -n | cmp -s - "$archive" ||
-            fail "${archive##*/} is not one gzip member, as gzip -9 -n writes it"
+            fault "${archive##*/} is not one gzip member, as gzip -9 -n writes it"
         tar -tzvf "$archive" >"$work/named"
         ;;
     *.zip)
         : >"$work/named"
         zipinfo "$archive" | awk '$1 ~ /^l/ { print $NF }' | while IFS= read -r link; do
-            fail "${archive##*/} holds the symbolic link $link"
+            fault "${archive##*/} holds the symbolic link $link"
         done
-        zipinfo -1 "$archive" | sort | uniq -d | while IFS= read -r twice; do fail "${archive##*/} holds $twice twice"; done
+        zipinfo -1 "$archive" | sort | uniq -d | while IFS= read -r twice; do fault "${archive##*/} holds $twice twice"; done
         zipinfo -v "$archive" >"$work/zipinfo"
-        grep -q '^There is no zipfile comment\.$' "$work/zipinfo" || fail "${archive##*/} has a comment"
+        grep -q '^There is no zipfile comment\.$' "$work/zipinfo" || fault "${archive##*/} has a comment"
         ! grep -q '^  length of extra field: *[1-9]' "$work/zipinfo" ||
-            fail "${archive##*/} has extra fields (a uid, or a time), which zip -X leaves out"
-        ! grep -q '^  length of file comment: *[1-9]' "$work/zipinfo" || fail "${archive##*/} has a file's comment"
+            fault "${archive##*/} has extra fields (a uid, or a time), which zip -X leaves out"
+        ! grep -q '^  length of file comment: *[1-9]' "$work/zipinfo" || fault "${archive##*/} has a file's comment"
         ;;
     esac
     awk '$2 != "0/0" && $2 != "root/root" { print $2 }' "$work/named" | sort -u | while read -r names; do
-        fail "${archive##*/} names its owners $names, not root's"
+        fault "${archive##*/} names its owners $names, not root's"
     done
     while read -r mode owner stamp name; do
         case $archive:$mode:$name in
@@ -222,11 +218,11 @@ for archive in "$out"/*.tar.gz "$out"/*.deb "$out"/*.zip; do
         *:*/bin/tiered | *.zip:*:*/tiered.exe) want=-rwxr-xr-x ;;
         *) want=-rw-r--r-- ;;
         esac
-        [ "$mode" = "$want" ] || fail "${archive##*/}: $name has mode $mode, not $want"
-        [ "$owner" = 0/0 ] || fail "${archive##*/}: $name is owned by $owner"
+        [ "$mode" = "$want" ] || fault "${archive##*/}: $name has mode $mode, not $want"
+        [ "$owner" = 0/0 ] || fault "${archive##*/}: $name is owned by $owner"
         # A zip rounds the time to an even second.
         [ "$stamp" -eq "$epoch" ] || { [ "${archive##*.}" = zip ] && [ $((stamp - epoch)) -le 1 ] &&
-            [ $((epoch - stamp)) -le 1 ]; } || fail "${archive##*/}: $name has the time $stamp, not $epoch"
+            [ $((epoch - stamp)) -le 1 ]; } || fault "${archive##*/}: $name has the time $stamp, not $epoch"
     done <"$work/listing"
 done
 
@@ -239,7 +235,7 @@ packages_of_files() { # the files, a line each, on standard input
     while read -r file; do
         path=$(realpath "$file")
         dpkg-query -S "$path" 2>/dev/null || dpkg-query -S "${path#/usr}" 2>/dev/null ||
-            fail "no Debian package holds $path, which the link loaded"
+            fault "no Debian package holds $path, which the link loaded"
     done | awk -v arch=":$arch" '/^diversion/ { next } {
         sub(/: \/.*/, ""); n = split($0, held, ", "); pick = held[1]
         for (i = 1; i <= n; i++) if (substr(held[i], length(held[i]) - length(arch) + 1) == arch) pick = held[i]
@@ -254,7 +250,7 @@ while read -r package; do
 done <"$work/loaded-packages" | tr ',' '\n' | sed -e 's/^ *//' -e '/^$/d' |
     sort -u | paste -s -d, - | sed 's/,/, /g' >"$work/built-using"
 built_using=$(cat "$work/built-using")
-[ "$(record_field "$record" X-Tiered-Built-Using)" = "$built_using" ] || fail "the record's X-Tiered-Built-Using is not: $built_using"
+[ "$(record_field "$record" X-Tiered-Built-Using)" = "$built_using" ] || fault "the record's X-Tiered-Built-Using is not: $built_using"
 # Each package's copyright file, named after the folder it is really in.
 while read -r package; do
     copyright=$(realpath "/usr/share/doc/${package%%:*}/copyright")
@@ -267,9 +263,9 @@ done <"$work/loaded-packages" | sort -u >"$work/copyrights"
 program=$build/tiered
 [ -f "$program" ] || program=$program.exe
 if [ ! -f "$build/tiered.built" ]; then
-    fail "$build/tiered.built is missing, which each link of tiered writes: build it afresh (cmake --build --clean-first)"
+    fault "$build/tiered.built is missing, which each link of tiered writes: build it afresh (cmake --build --clean-first)"
 elif ! (cd "$src" && sha256sum -c --quiet "$build/tiered.built") >"$work/built" 2>&1; then
-    fail "$program is not the program that this build linked from the sources as they are:" \
+    fault "$program is not the program that this build linked from the sources as they are:" \
         "$(grep -v '^sha256sum:' "$work/built" | paste -s -d ' ' -): build it afresh (cmake --build --clean-first)"
 fi
 # What the build installs, stripped, as the packages' files are made from.
@@ -345,7 +341,7 @@ kind_of() {
         'ELF32 Intel 80386') echo Linux-i686 i386 ;;
         'ELF32 ARM') echo Linux-armhf armhf ;;
         'ELF64 RISC-V') echo Linux-riscv64 riscv64 ;;
-        *) fail "$1 is an ELF program of no system that tiered packs: $kind_words" ;;
+        *) fault "$1 is an ELF program of no system that tiered packs: $kind_words" ;;
         esac
         ;;
     MZ*)
@@ -357,10 +353,10 @@ kind_of() {
         case $kind_words in
         8664) echo "win64$kind_crt -" ;;
         014c) echo "win32$kind_crt -" ;;
-        *) fail "$1 is a PE program for the machine 0x$kind_words, which tiered does not pack" ;;
+        *) fault "$1 is a PE program for the machine 0x$kind_words, which tiered does not pack" ;;
         esac
         ;;
-    *) fail "$1 is neither an ELF nor a PE program" ;;
+    *) fault "$1 is neither an ELF nor a PE program" ;;
     esac
 }
 # fixed_version EXE: the version resource's fixed FILEVERSION and
@@ -397,26 +393,26 @@ for archive in "$out"/*.tar.gz "$out"/*.zip "$out"/*.deb; do
     *.deb) ;;
     "tiered-$version-"*)
         [ "$(cd "$work/held" && echo *)" = "$folder" ] ||
-            fail "$pack holds $(cd "$work/held" && echo *), not the one folder $folder"
+            fault "$pack holds $(cd "$work/held" && echo *), not the one folder $folder"
         ;;
-    *) fail "$pack is not named for version $version" ;;
+    *) fault "$pack is not named for version $version" ;;
     esac
     held=$(cd "$work/held" && find . -type f ! -path '*/third-party/*' | sed "s|^\./${top#"$work"/held/}/||" | sort)
     # shellcheck disable=SC2086 # the words of the list
-    [ "$held" = "$(printf '%s\n' $want | sort)" ] || fail "$pack holds: $(echo "$held" | paste -s -d ' ' -)"
-    objdump -t "$top/$program" 2>&1 | grep -q 'no symbols' || fail "$pack: $program is not stripped"
+    [ "$held" = "$(printf '%s\n' $want | sort)" ] || fault "$pack holds: $(echo "$held" | paste -s -d ' ' -)"
+    objdump -t "$top/$program" 2>&1 | grep -q 'no symbols' || fault "$pack: $program is not stripped"
     # Its name's system and architecture, and a Windows program's version, as the program is.
     # shellcheck disable=SC2046 # its two words
     set -- $(kind_of "$top/$program")
     case $#:$pack in
     2:"tiered-$version-$1".tar.gz | 2:"tiered-$version-$1".zip | 2:"tiered_${version}_$2.deb") ;;
-    2:*) fail "$pack is not named for its $program, a $1 program ($(echo "${2#-}" | sed 's/^$/Windows/'))" ;;
+    2:*) fault "$pack is not named for its $program, a $1 program ($(echo "${2#-}" | sed 's/^$/Windows/'))" ;;
     esac
     case $program in
     *.exe)
         fixed=$(fixed_version "$top/$program")
         [ "$fixed" = "$version.0 $version.0" ] ||
-            fail "$pack: $program's version resource gives FILEVERSION and PRODUCTVERSION ${fixed:-none}, not $version.0 each"
+            fault "$pack: $program's version resource gives FILEVERSION and PRODUCTVERSION ${fixed:-none}, not $version.0 each"
         ;;
     esac
     # Each file as installed; the man page compressed.
@@ -428,37 +424,37 @@ for archive in "$out"/*.tar.gz "$out"/*.zip "$out"/*.deb; do
         *.zip:*)
             name=${file##*/} && name=${name%.txt}.txt
             why=$(windows_text "$installed/$file" "$top/$name")
-            [ -z "$why" ] || fail "$pack: $name $why"
+            [ -z "$why" ] || fault "$pack: $name $why"
             ;;
         *.1) gzip -dc "$top/$file.gz" 2>/dev/null | cmp -s - "$installed/$file" ;;
         *) cmp -s "$top/$file" "$installed/$file" ;;
-        esac || fail "$pack: $file is not the build's $file"
+        esac || fault "$pack: $file is not the build's $file"
     done
     case $archive in *.deb) continue ;; esac
     notices=$top/share/doc/tiered/third-party ext=''
     case $archive in
     *.zip)
         notices=$top/third-party ext=.txt
-        mandoc -T html "$build/tiered.1" >"$work/tiered.html" || fail "mandoc could not render $build/tiered.1"
-        cmp -s "$work/tiered.html" "$top/tiered.html" || fail "$pack: tiered.html is not the man page as mandoc renders it in HTML"
+        mandoc -T html "$build/tiered.1" >"$work/tiered.html" || fault "mandoc could not render $build/tiered.1"
+        cmp -s "$work/tiered.html" "$top/tiered.html" || fault "$pack: tiered.html is not the man page as mandoc renders it in HTML"
         # NOTICE's words are notices.sh's: here, its form alone.
         tail -c +4 "$top/NOTICE.txt" | sed "s/$cr\$//" >"$work/notice"
         why=$(windows_text "$work/notice" "$top/NOTICE.txt")
-        [ -z "$why" ] || fail "$pack: NOTICE.txt $why"
+        [ -z "$why" ] || fault "$pack: NOTICE.txt $why"
         ;;
     esac
     [ -d "$notices" ] || continue
     for copyright in "$notices"/*.copyright"$ext"; do
         grep -o '/usr/share/common-licenses/[A-Za-z0-9.+-]*[A-Za-z0-9+]' "$copyright" | sort -u | while read -r text; do
             [ -s "$notices/common-licenses/${text##*/}$ext" ] ||
-                fail "$pack: ${copyright##*/} names ${text##*/}, which the package lacks"
+                fault "$pack: ${copyright##*/} names ${text##*/}, which the package lacks"
         done
     done
     # Every notice whole, as its source has it, and none that is not asked for.
     named=$(cat "$notices"/*.copyright$ext | grep -o '/usr/share/common-licenses/[A-Za-z0-9.+-]*[A-Za-z0-9+]' | sort -u)
     (cd "$notices" && find . -type f | sed 's|^\./||' | sort) | while IFS= read -r packed; do
         notice=${packed%"$ext"}
-        [ "$notice$ext" = "$packed" ] || { fail "$pack: third-party/$packed is not named $ext"; continue; }
+        [ "$notice$ext" = "$packed" ] || { fault "$pack: third-party/$packed is not named $ext"; continue; }
         case $notice in
         common-licenses/*)
             whole=/usr/share/common-licenses/${notice#*/}
@@ -469,19 +465,19 @@ for archive in "$out"/*.tar.gz "$out"/*.zip "$out"/*.deb; do
         esac
         [ "$whole" != "$work/headers.notices" ] || headers_notices "$notices/$packed" >"$whole"
         if [ -z "$whole" ] || [ ! -f "$whole" ]; then
-            fail "$pack: third-party/$notice is no notice that this build asks for"
+            fault "$pack: third-party/$notice is no notice that this build asks for"
         elif [ -n "$ext" ]; then
             why=$(windows_text "$whole" "$notices/$packed")
-            [ -z "$why" ] || fail "$pack: third-party/$packed $why"
+            [ -z "$why" ] || fault "$pack: third-party/$packed $why"
         elif ! cmp -s "$notices/$notice" "$whole"; then
             as="as $whole has it"
             [ "$notice" != headers.notices ] || as="as its headers give it"
-            fail "$pack: third-party/$notice is not whole, $as:" \
+            fault "$pack: third-party/$notice is not whole, $as:" \
                 "$(diff "$whole" "$notices/$notice" | grep '^[<>]' | head -n 3 | paste -s -d ' ' -)"
         fi
     done
     cut -d' ' -f1 "$work/asked" | while IFS= read -r notice; do
-        [ -f "$notices/$notice$ext" ] || fail "$pack lacks third-party/$notice$ext, a notice that this build asks for"
+        [ -f "$notices/$notice$ext" ] || fault "$pack lacks third-party/$notice$ext, a notice that this build asks for"
     done
     # The NOTICE that the .deb's copyright file holds.
     case $pack in *-Linux*.tar.gz) cp "$top/share/doc/tiered/NOTICE" "$work/linux-notice" ;; esac
@@ -494,17 +490,17 @@ for deb in "$out"/*.deb; do
     [ -f "$deb" ] || continue
     pack=${deb##*/}
     deb_arch=$(record_field "$record" Architecture)
-    [ "$pack" = "tiered_${version}_$deb_arch.deb" ] || fail "$pack is not named tiered_${version}_$deb_arch.deb"
+    [ "$pack" = "tiered_${version}_$deb_arch.deb" ] || fault "$pack is not named tiered_${version}_$deb_arch.deb"
     rm -rf "$work/deb" && mkdir -p "$work/deb/debian"
     root=$work/deb/debian/tiered
     dpkg-deb -R "$deb" "$root"
     # dpkg-gencontrol counts the control folder, empty as it is then.
     mv "$root/DEBIAN" "$work/deb/DEBIAN" && mkdir "$root/DEBIAN"
     [ "$(cd "$work/deb/DEBIAN" && echo *)" = "control md5sums" ] ||
-        fail "$pack's control files are not control and md5sums: $(cd "$work/deb/DEBIAN" && echo *)"
+        fault "$pack's control files are not control and md5sums: $(cd "$work/deb/DEBIAN" && echo *)"
     (cd "$root" && find usr -type f | sort | tr '\n' '\0' | xargs -0 md5sum) >"$work/md5sums"
     cmp -s "$work/md5sums" "$work/deb/DEBIAN/md5sums" ||
-        fail "$pack's DEBIAN/md5sums is not that of its files:" \
+        fault "$pack's DEBIAN/md5sums is not that of its files:" \
             "$(diff "$work/md5sums" "$work/deb/DEBIAN/md5sums" | grep '^[<>]' | head -n 3 | paste -s -d ' ' -)"
     cp "$src/packaging/deb/control" "$work/deb/debian/control"
     printf 'tiered (%s) unstable; urgency=medium\n\n  * Read back.\n\n -- %s  %s\n' "$version" "$maintainer" \
@@ -522,27 +518,27 @@ for deb in "$out"/*.deb; do
         -V"tiered:Description=$(setting CMAKE_PROJECT_DESCRIPTION)" -V"tiered:Built-Using=$deb_built_using" \
         -V"shlibs:Depends=$depends") 2>"$work/gencontrol"; then
         cmp -s "$work/control" "$work/deb/DEBIAN/control" ||
-            fail "$pack's control file is not what dpkg-gencontrol makes for this build:" \
+            fault "$pack's control file is not what dpkg-gencontrol makes for this build:" \
                 "$(diff "$work/control" "$work/deb/DEBIAN/control" | grep '^[<>]' | head -n 4 | paste -s -d ' ' -)"
     else
-        fail "dpkg-gencontrol could not make the control file of $pack again: $(cat "$work/gencontrol")"
+        fault "dpkg-gencontrol could not make the control file of $pack again: $(cat "$work/gencontrol")"
     fi
     gzip -dc "$root/usr/share/doc/tiered/changelog.gz" >"$work/changelog" 2>/dev/null || : >"$work/changelog"
     changelog() { dpkg-parsechangelog -l"$work/changelog" -S"$1" 2>/dev/null; }
     if [ "$(changelog Version)" != "$version" ] || [ "$(changelog Maintainer)" != "$maintainer" ] ||
         [ "$(changelog Timestamp)" != "$epoch" ]; then
-        fail "$pack's changelog is not this version's, by $maintainer, of the sources' time"
+        fault "$pack's changelog is not this version's, by $maintainer, of the sources' time"
     fi
     [ "$(changelog Distribution) $(changelog Urgency)" = "unstable medium" ] ||
-        fail "$pack's changelog is not for unstable at urgency medium, as a package made outside Debian is"
+        fault "$pack's changelog is not for unstable at urgency medium, as a package made outside Debian is"
     # Its entry says what CHANGELOG.md's says of this version, item for item.
     said=$(sed -e '1d' -e '/^ -- /,$d' "$work/changelog" | sed 's/^  \* /* /' | tr -s ' \n' '  ')
     entry=$(awk -v version="$version" '/^## / { within = index($0, "## " version " - ") == 1; next } within' "$src/CHANGELOG.md" |
         sed 's/^- /* /' | tr -s ' \n' '  ')
-    [ "$said" = "$entry" ] || fail "$pack's changelog does not say what CHANGELOG.md says of $version"
+    [ "$said" = "$entry" ] || fault "$pack's changelog does not say what CHANGELOG.md says of $version"
     if [ -f "$root/usr/share/lintian/overrides/tiered" ]; then
         cmp -s "$root/usr/share/lintian/overrides/tiered" "$src/packaging/deb/lintian-overrides" ||
-            fail "$pack's lintian overrides are not packaging/deb/lintian-overrides"
+            fault "$pack's lintian overrides are not packaging/deb/lintian-overrides"
     fi
     # Its copyright file: LICENSE, a blank line, the Linux archive's NOTICE,
     # a blank line, a paragraph that names /usr/share/common-licenses;
@@ -550,7 +546,7 @@ for deb in "$out"/*.deb; do
     # names, each after a blank line, "---- third-party/NAME" and a blank
     # line.
     if [ ! -f "$work/linux-notice" ]; then
-        fail "$pack has no Linux archive beside it whose notices its copyright file would hold"
+        fault "$pack has no Linux archive beside it whose notices its copyright file would hold"
         continue
     fi
     not_whole="$pack's copyright file is not the licence and the Linux archive's notices:"
@@ -559,15 +555,15 @@ for deb in "$out"/*.deb; do
         "$root/usr/share/doc/tiered/copyright"
     { cat "$src/LICENSE" && echo && cat "$work/linux-notice" && echo; } >"$work/opening"
     head -c "$(wc -c <"$work/opening")" "$work/parts/0" 2>/dev/null | cmp -s - "$work/opening" ||
-        fail "$not_whole it does not open with LICENSE and NOTICE, each as a paragraph"
+        fault "$not_whole it does not open with LICENSE and NOTICE, each as a paragraph"
     tail -c +"$(($(wc -c <"$work/opening") + 1))" "$work/parts/0" >"$work/said" 2>/dev/null || : >"$work/said"
     if ! grep -q /usr/share/common-licenses "$work/said" || [ -n "$(tail -n 1 "$work/said")" ]; then
-        fail "$not_whole it does not say, after NOTICE, that the licence texts are those of /usr/share/common-licenses"
+        fault "$not_whole it does not say, after NOTICE, that the licence texts are those of /usr/share/common-licenses"
     fi
     cut -d' ' -f1 "$work/asked" | sort >"$work/asked-names"
     touch "$work/parts/names"
     cmp -s "$work/parts/names" "$work/asked-names" ||
-        fail "$not_whole it holds the notices $(paste -s -d ' ' - <"$work/parts/names"), not those that this build asks for: $(paste -s -d ' ' - <"$work/asked-names")"
+        fault "$not_whole it holds the notices $(paste -s -d ' ' - <"$work/parts/names"), not those that this build asks for: $(paste -s -d ' ' - <"$work/asked-names")"
     last=$(wc -l <"$work/parts/names")
     at=0
     while IFS= read -r name; do
@@ -581,7 +577,7 @@ for deb in "$out"/*.deb; do
         as="as $whole has it"
         [ "$name" != headers.notices ] || as="as its headers give it"
         cmp -s "$work/part" "$work/parts/$at" ||
-            fail "$not_whole third-party/$name is not whole, $as:" \
+            fault "$not_whole third-party/$name is not whole, $as:" \
                 "$(diff "$work/part" "$work/parts/$at" | grep '^[<>]' | head -n 3 | paste -s -d ' ' -)"
     done <"$work/parts/names"
 done
@@ -610,7 +606,7 @@ for archive in "$out"/*.tar.gz "$out"/*.deb "$out"/*.zip; do
     rm -rf "$work/unpacked" && mkdir "$work/unpacked"
     unpack "$archive" "$work/unpacked"
     notices=$(find "$work/unpacked" -name NOTICE -o -name NOTICE.txt -o -name copyright | head -n 1)
-    [ -n "$notices" ] || { fail "${archive##*/} holds no notices"; continue; }
+    [ -n "$notices" ] || { fault "${archive##*/} holds no notices"; continue; }
     # The .deb's copyright file holds NOTICE and the files of third-party/;
     # Windows texts are read less their byte-order marks and CRs.
     find "$(dirname "$notices")" -type f ! -name '*.exe' ! -name '*.html' \
@@ -618,16 +614,16 @@ for archive in "$out"/*.tar.gz "$out"/*.deb "$out"/*.zip; do
     while read -r package; do
         copyright=$(realpath "/usr/share/doc/${package%%:*}/copyright")
         # Every line of it, as it stands.
-        ! grep -qvxF -f "$work/notices" "$copyright" || fail "${archive##*/} lacks $copyright, of $package"
+        ! grep -qvxF -f "$work/notices" "$copyright" || fault "${archive##*/} lacks $copyright, of $package"
         dpkg-query -W -f='${source:Package} (= ${source:Version})\n' "$package" | while read -r source; do
-            grep -qF "  $source" "$work/notices" || fail "${archive##*/}'s notices do not name $source, of $package"
+            grep -qF "  $source" "$work/notices" || fault "${archive##*/}'s notices do not name $source, of $package"
         done
     done <"$work/loaded-packages"
     # Every copyright line of a header that grants permission to copy.
     awk -F '\t' -v archive="${archive##*/}" '
         NR == FNR { notices = notices $0 "\n"; next }
         !index(notices, $1) { print archive "\047s notices lack \047" $1 "\047, of " $2 }' \
-        "$work/notices" "$work/header-lines" | while IFS= read -r fault; do fail "$fault"; done
+        "$work/notices" "$work/header-lines" | while IFS= read -r fault; do fault "$fault"; done
 done
 
 # The record names the package of every header, at the version installed.
@@ -637,14 +633,14 @@ tr '\n' '\0' <"$headers" | xargs -0 dpkg-query -S 2>/dev/null | sed -n '/^divers
 while read -r package; do
     at=$(dpkg-query -W -f='${Version}' "$package")
     grep -q "^ ${package%%:*}\(:[a-z0-9]*\)\{0,1\} (= $at),\{0,1\}\$" "$record" ||
-        fail "the record does not name ${package%%:*} (= $at), whose headers tiered was built from"
+        fault "the record does not name ${package%%:*} (= $at), whose headers tiered was built from"
 done <"$work/header-packages"
 # It names no package of another architecture than the build's own: this
 # machine's, the program's and those that the preset declares, whatever
 # else the machine has installed.
 own=" $(dpkg --print-architecture) $arch $(record_field "$record" X-Tiered-Build-Depends | grep -o ':[a-z0-9]*' | tr -d : | paste -s -d' ' -) "
 record_lines "$record" Installed-Build-Depends | sed -n 's/^\([^ :]*:[a-z0-9]*\) (.*/\1/p' | while read -r package; do
-    case $own in *" ${package#*:} "*) ;; *) fail "the record names $package, of an architecture that the build does not use" ;; esac
+    case $own in *" ${package#*:} "*) ;; *) fault "the record names $package, of an architecture that the build does not use" ;; esac
 done
 
 # What members of the link oblige the notices to say, kept here apart from
@@ -658,7 +654,7 @@ echo "$obliged" | while IFS='	' read -r member line; do
         case $archive in "$out/$source_release" | *'*'*) continue ;; esac
         rm -rf "$work/obliged" && mkdir "$work/obliged"
         unpack "$archive" "$work/obliged"
-        grep -rqF "$line" "$work/obliged" || fail "${archive##*/} lacks '$line', which the link of $member asks for"
+        grep -rqF "$line" "$work/obliged" || fault "${archive##*/} lacks '$line', which the link of $member asks for"
     done
 done
 
@@ -668,16 +664,16 @@ for sbom in "$out"/*.cdx.json; do
     [ -f "$sbom" ] || continue
     pack=${sbom%.cdx.json}
     [ "$(jq -r '.metadata.component.hashes[] | select(.alg == "SHA-256") | .content' "$sbom")" = \
-        "$(sha256sum <"$pack" | cut -d' ' -f1)" ] || fail "${sbom##*/} does not name ${pack##*/}'s checksum"
+        "$(sha256sum <"$pack" | cut -d' ' -f1)" ] || fault "${sbom##*/} does not name ${pack##*/}'s checksum"
     rm -rf "$work/files" && mkdir "$work/files"
     unpack "$pack" "$work/files"
     # The files by their paths in the package, as the SBOM names them.
     (cd "$work/files" && find . -type f -printf '%P\0' | sort -z | xargs -0 -r sha256sum) |
         awk '{ print $2, $1 }' >"$work/files.sums"
     jq -r '.components[] | select(.type == "file") | .name + " " + (.hashes[] | select(.alg == "SHA-256") | .content)' \
-        "$sbom" | sort >"$work/sbom.sums" || { fail "${sbom##*/} cannot be read as an SBOM"; continue; }
+        "$sbom" | sort >"$work/sbom.sums" || { fault "${sbom##*/} cannot be read as an SBOM"; continue; }
     sort "$work/files.sums" | cmp -s - "$work/sbom.sums" ||
-        fail "${sbom##*/} does not list ${pack##*/}'s files by their checksums: $(sort "$work/files.sums" | diff - "$work/sbom.sums" | grep '^[<>]' | head -n 3)"
+        fault "${sbom##*/} does not list ${pack##*/}'s files by their checksums: $(sort "$work/files.sums" | diff - "$work/sbom.sums" | grep '^[<>]' | head -n 3)"
 done
 
 # What the record and the packages say of themselves, each read from what
@@ -688,11 +684,11 @@ for list in Md5:md5sum Sha1:sha1sum; do
     field=Checksums-${list%%:*} tool=${list#*:}
     record_lines "$record" "$field" >"$work/listed"
     [ "$(awk '{ print $3 }' "$work/listed" | sort)" = "$(awk '{ print $3 }' "$work/sums" | sort)" ] ||
-        fail "the record's $field does not list the files of its Checksums-Sha256"
+        fault "the record's $field does not list the files of its Checksums-Sha256"
     while read -r sum size file; do
         [ -f "$out/$file" ] || continue
         [ "$($tool <"$out/$file" | cut -d' ' -f1) $(wc -c <"$out/$file")" = "$sum $size" ] ||
-            fail "the record's $field of $file is wrong"
+            fault "the record's $field of $file is wrong"
     done <"$work/listed"
 done
 
@@ -710,7 +706,7 @@ case $exported in
     fi
     ;;
 esac
-[ "$commit" = "$tree_commit" ] || fail "the record's X-Tiered-Commit is $commit, not the tree's commit $tree_commit"
+[ "$commit" = "$tree_commit" ] || fault "the record's X-Tiered-Commit is $commit, not the tree's commit $tree_commit"
 # The source release: the files of that commit, as git archive gives them.
 case $commit in
 *-dirty | unknown) echo "$me: not checked: the source release against git archive: commit $commit is none that git archive can give" >&2 ;;
@@ -720,12 +716,12 @@ case $commit in
         in_git archive --prefix="tiered-$version/" "$commit" | tar -x -C "$work/exported"
         tar -xzf "$out/$source_release" -C "$work/released"
         diff -r --no-dereference "$work/exported" "$work/released" >"$work/source.diff" ||
-            fail "$source_release is not the files of commit $commit, as git archive gives them:" \
+            fault "$source_release is not the files of commit $commit, as git archive gives them:" \
                 "$(sed "s|$work/[a-z]*/||g" "$work/source.diff" | head -n 3 | paste -s -d ' ' -)"
         for tree in exported released; do
             (cd "$work/$tree" && find . -type f -perm -u+x | sort)
         done | sort | uniq -u | while IFS= read -r file; do
-            fail "$source_release: ${file#./} is a program in one of it and git archive, not in both"
+            fault "$source_release: ${file#./} is a program in one of it and git archive, not in both"
         done
     else
         echo "$me: not checked: the source release against git archive: git does not hold commit $commit here" >&2
@@ -736,21 +732,21 @@ esac
 # The preset: the build's own, whose Build-Depends CMakePresets.json
 # declares, each (one of its choices) installed as the record says.
 preset=$(record_field "$record" X-Tiered-Release-Preset)
-[ "$preset" = "$(setting TIERED_PRESET)" ] || fail "the record's X-Tiered-Release-Preset is $preset, not the build's preset $(setting TIERED_PRESET)"
+[ "$preset" = "$(setting TIERED_PRESET)" ] || fault "the record's X-Tiered-Release-Preset is $preset, not the build's preset $(setting TIERED_PRESET)"
 declared=$(jq -r --arg name "$preset" '. as $all
     | def declared($n): ($all.configurePresets[] | select(.name == $n)) as $p
         | $p.cacheVariables.TIERED_BUILD_DEPENDS
             // ([($p.inherits // []) | if type == "string" then [.] else . end | .[] | declared(.)] | first);
     declared($name) // ""' "$src/CMakePresets.json")
 [ "$(record_field "$record" X-Tiered-Build-Depends)" = "$declared" ] ||
-    fail "the record's X-Tiered-Build-Depends is not what CMakePresets.json declares for $preset: $declared"
+    fault "the record's X-Tiered-Build-Depends is not what CMakePresets.json declares for $preset: $declared"
 record_lines "$record" Installed-Build-Depends | sed 's/ (.*//; s/:[a-z0-9]*$//' >"$work/installed-names"
 echo "$declared" | tr ',' '\n' | while IFS= read -r dependency; do
     found=''
     for choice in $(echo "$dependency" | tr '|' '\n' | sed 's/([^)]*)//g; s/:[a-z0-9]*//'); do
         ! grep -qxF "$choice" "$work/installed-names" || found=yes
     done
-    [ -n "$found" ] || fail "the record's Installed-Build-Depends names none of$dependency, which $preset declares"
+    [ -n "$found" ] || fault "the record's Installed-Build-Depends names none of$dependency, which $preset declares"
 done
 
 # The packages whose code the link took in, each asked of dpkg alone, at
@@ -762,21 +758,21 @@ native=$(dpkg --print-architecture)
 while read -r package at on; do
     case $on in "$native" | all) ;; *) package=$package:$on ;; esac
     grep -qxF " $package (= $at)," "$record" || grep -qxF " $package (= $at)" "$record" ||
-        fail "the record's Installed-Build-Depends does not name $package (= $at), whose code the link took in"
+        fault "the record's Installed-Build-Depends does not name $package (= $at), whose code the link took in"
 done <"$work/linked-at"
 cut -d' ' -f1,2 "$work/linked-at" | sort -u >"$work/linked"
 # tiered's licence: LICENSE's, which each source file's REUSE line names.
 licence=$(grep -h '^// SPDX-License-Identifier: ' "$src"/src/*.cpp "$src"/src/*.h | sed 's/.*: //' | sort -u)
-[ "$(head -n 1 "$src/LICENSE")" = "$licence License" ] || fail "LICENSE is not the $licence licence that tiered's sources name"
+[ "$(head -n 1 "$src/LICENSE")" = "$licence License" ] || fault "LICENSE is not the $licence licence that tiered's sources name"
 for sbom in "$out"/*.cdx.json; do
     [ -f "$sbom" ] || continue
     said=$(jq -r '.metadata.component | .name + " " + .version' "$sbom")
-    [ "$said" = "tiered $version" ] || fail "${sbom##*/} names $said, not tiered $version"
+    [ "$said" = "tiered $version" ] || fault "${sbom##*/} names $said, not tiered $version"
     said=$(jq -r '[.metadata.component.licenses[].license.id] | join(" ")' "$sbom")
-    [ "$said" = "$licence" ] || fail "${sbom##*/} gives tiered the licence $said, not $licence"
+    [ "$said" = "$licence" ] || fault "${sbom##*/} gives tiered the licence $said, not $licence"
     jq -r '.components[] | select(.type == "library") | .name + " " + .version' "$sbom" | sort >"$work/libraries"
     cmp -s "$work/libraries" "$work/linked" ||
-        fail "${sbom##*/} does not name the libraries that the link took in, at their versions:" \
+        fault "${sbom##*/} does not name the libraries that the link took in, at their versions:" \
             "$(diff "$work/linked" "$work/libraries" | grep '^[<>]' | head -n 3 | paste -s -d ' ' -)"
 done
 
@@ -789,17 +785,17 @@ for archive in "$out"/*.tar.gz "$out"/*.deb "$out"/*.zip; do
     notice=$(find "$work/told" -name 'NOTICE*' -o -name copyright | head -n 1)
     [ -n "$notice" ] || continue
     tr -d '\r' <"$notice" | sed '1s/^\xef\xbb\xbf//' >"$work/notice"
-    grep -qxF "tiered $version" "$work/notice" || fail "${archive##*/}'s NOTICE does not name tiered $version"
+    grep -qxF "tiered $version" "$work/notice" || fault "${archive##*/}'s NOTICE does not name tiered $version"
     case $commit in
     unknown) told="a commit that no one knows." ;;
     *-dirty) told="${commit%-dirty}, with changes that no commit holds." ;;
     *) told=$commit. ;;
     esac
-    grep -qF "$told  " "$work/notice" || fail "${archive##*/}'s NOTICE does not name commit $commit: $told"
-    grep -qF "source release, $source_release," "$work/notice" || fail "${archive##*/}'s NOTICE does not name $source_release"
+    grep -qF "$told  " "$work/notice" || fault "${archive##*/}'s NOTICE does not name commit $commit: $told"
+    grep -qF "source release, $source_release," "$work/notice" || fault "${archive##*/}'s NOTICE does not name $source_release"
     if grep -q '/libc\.a$' "$work/loaded"; then
         grep -q '^Relinking\.  ' "$work/notice" ||
-            fail "${archive##*/}'s NOTICE lacks its paragraph Relinking., which the C library's LGPL, linked in from libc.a, asks for"
+            fault "${archive##*/}'s NOTICE lacks its paragraph Relinking., which the C library's LGPL, linked in from libc.a, asks for"
     fi
 done
 
@@ -812,9 +808,9 @@ program=$build/tiered
 set -- $(kind_of "$program")
 if [ $# -ge 2 ]; then
     said=$(record_field "$record" X-Tiered-System)
-    [ "$said" = "$1" ] || fail "the record's X-Tiered-System is $said, but $program is a $1 program"
+    [ "$said" = "$1" ] || fault "the record's X-Tiered-System is $said, but $program is a $1 program"
     said=$(record_field "$record" Architecture)
-    [ "${said:--}" = "$2" ] || fail "the record's Architecture is ${said:-none}, but $program is a $1 program"
+    [ "${said:--}" = "$2" ] || fault "the record's Architecture is ${said:-none}, but $program is a $1 program"
 fi
 # The notices that the tree keeps, against the files that their Files:
 # line names, in the library's Debian source package (the upstream
@@ -864,7 +860,7 @@ for kept in "$src"/packaging/notices/*; do
         done <"$work/tarballs"
         carrier=$(find "$work/upstream" -path "*/$file" -type f | head -n 1)
         if [ -z "$carrier" ]; then
-            fail "packaging/notices/$name names $file, which $source's source does not hold"
+            fault "packaging/notices/$name names $file, which $source's source does not hold"
             continue
         fi
         # The comment that carries one of the notice's copyright lines.
@@ -879,16 +875,16 @@ for kept in "$src"/packaging/notices/*; do
             : >"$work/carried"
         done
         if [ ! -s "$work/carried" ]; then
-            fail "packaging/notices/$name: $file in $source's source carries none of its copyright lines"
+            fault "packaging/notices/$name: $file in $source's source carries none of its copyright lines"
             continue
         fi
         grep '^Copyright ' "$work/carried" | tee -a "$work/upstream-copyrights" | grep -vxF -f "$work/kept-copyrights" |
-            while IFS= read -r line; do fail "packaging/notices/$name lacks '$line', of $file in $source's source"; done
+            while IFS= read -r line; do fault "packaging/notices/$name lacks '$line', of $file in $source's source"; done
         grep -v '^Copyright ' "$work/carried" | words | cmp -s - "$work/kept-text" ||
-            fail "packaging/notices/$name does not quote the notice of $file in $source's source whole"
+            fault "packaging/notices/$name does not quote the notice of $file in $source's source whole"
     done
     grep -vxF -f "$work/upstream-copyrights" "$work/kept-copyrights" | while IFS= read -r line; do
-        fail "packaging/notices/$name has '$line', which no file that it names in $source's source has"
+        fault "packaging/notices/$name has '$line', which no file that it names in $source's source has"
     done
 done
 
