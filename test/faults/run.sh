@@ -19,9 +19,11 @@
 #                         fails; passes:NAME[,NAME...] passes instead
 #   ctest:PRESET[:REGEX]  in a fresh clone of HEAD, the preset configured,
 #                         built and tested (ctest -R REGEX) fails
-#   lines:DOC:RELEASE     in a fresh clone of HEAD, test/install_lines.sh
-#                         runs DOC's install lines alone in a minimal
-#                         Debian RELEASE, and what they serve: it fails
+#   lines:DOC:RELEASE[:WORKFLOW]
+#                         in a fresh clone of HEAD, test/install_lines.sh
+#                         runs DOC's install lines (for WORKFLOW) alone in
+#                         a minimal Debian RELEASE, and what they serve: it
+#                         fails
 #   packages[:NAME]       in a copy of BUILD's outputs, check.sh fails, with
 #                         SOURCE_DATE_EPOCH as packing exported it
 #                         ($record, $deb, $arch, $wrong_arch); NAME keeps
