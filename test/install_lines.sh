@@ -38,7 +38,8 @@
 # without it, a small one, signed with a key made for the run.  KEPT keeps
 # the SBOMs that each room's builds made, in KEPT/README-12 and so on.
 # Each Debian release is made once (mmdebstrap), and each room is an
-# overlay of it; apt's downloads are kept in ~/.cache/tiered/apt, and this
+# overlay of it, which no room changes: a folder INSTALL_LINES_BASES, if
+# set, keeps them for the runs after (the planted faults'); apt's downloads are kept in ~/.cache/tiered/apt, and this
 # machine's own Debian 12 packages are taken from its cache.  It needs
 # root, mmdebstrap and gpg.
 
@@ -89,11 +90,13 @@ git diff HEAD --binary | git -C "$work/tiered" apply --allow-empty
 codename() { case $1 in 12) echo bookworm ;; 13) echo trixie ;; *) fail "no Debian $1 here" ;; esac }
 # base RELEASE: the minimal Debian of that release, made once.
 base() {
-    local base=$work/base-$1
+    local base=${INSTALL_LINES_BASES:-$work}/base-$1
     if [[ ! -d $base ]]; then
         debian_sources deb "$(codename "$1")" >"$work/sources-$1.list"
-        mmdebstrap --variant=minbase "$(codename "$1")" "$base" "$work/sources-$1.list" >"$work/base-$1.log" 2>&1 ||
+        rm -rf --one-file-system "$base.new"
+        mmdebstrap --variant=minbase "$(codename "$1")" "$base.new" "$work/sources-$1.list" >"$work/base-$1.log" 2>&1 ||
             fail "mmdebstrap could not make a minimal Debian $1: $(tail -n 20 "$work/base-$1.log")"
+        mv "$base.new" "$base"
     fi
     echo "$base"
 }

@@ -142,6 +142,9 @@ done
 # minimal Debian 12 and 13, and what they serve: the README's check of
 # this download, its builds and its install on any Linux, and BUILDING.md's
 # sections of windows-ucrt and linux-riscv64, each alone.
+# Each release's minimal Debian made once, for the planted faults' rooms too.
+export INSTALL_LINES_BASES=$work/bases
+mkdir "$INSTALL_LINES_BASES"
 bash test/install_lines.sh --download="$work/download" --key="$key" --keep="$kept/rooms"
 # And its planted faults: a line that leaves a test unrun, or asks.
 check "the install lines' planted faults" env FAULTS_LOGS="$kept/lines" bash test/faults/run.sh 'lines:*'
