@@ -18,8 +18,9 @@
 #         packages alone; then each document's install lines alone, in a
 #         minimal Debian 12 and 13, and what they serve
 #         (test/install_lines.sh): the README's check of this download,
-#         its builds, and the workflow that the release leaves out; here,
-#         the SBOMs
+#         its builds and its install on any Linux, and BUILDING.md's
+#         sections of the two workflows that Debian 12 cannot make, each
+#         alone; here, the SBOMs
 # needs:  git mmdebstrap apt-ftparchive unshare jq gpg gpgv lintian osslsigncode openssl qemu-aarch64 qemu-i386 qemu-arm qemu-riscv64
 # writes: build/ci-log/publish: the release, its log and the rebuilds
 . "$(dirname "$0")/../lib.sh"
@@ -144,7 +145,11 @@ done
 
 # Each document's install lines alone, as its reader runs them, in a
 # minimal Debian 12 and 13, and what they serve: the README's check of
-# this download, its builds, and the workflow that the release leaves out.
+# this download, its builds and its install on any Linux, and BUILDING.md's
+# sections of windows-ucrt and linux-riscv64, each alone.
+# Each release's minimal Debian made once, for the planted faults' rooms too.
+export INSTALL_LINES_BASES=$work/bases
+mkdir "$INSTALL_LINES_BASES"
 bash test/install_lines.sh --download="$work/download" --key="$key" --keep="$kept/rooms"
 # And its planted faults: a line that leaves a test unrun, or asks.
 check "the install lines' planted faults" env FAULTS_LOGS="$kept/lines" bash test/faults/run.sh 'lines:*'

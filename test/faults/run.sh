@@ -19,9 +19,11 @@
 #                         fails; passes:NAME[,NAME...] passes instead
 #   ctest:PRESET[:REGEX]  in a fresh clone of HEAD, the preset configured,
 #                         built and tested (ctest -R REGEX) fails
-#   lines:DOC:RELEASE     in a fresh clone of HEAD, test/install_lines.sh
-#                         runs DOC's install lines alone in a minimal
-#                         Debian RELEASE, and what they serve: it fails
+#   lines:DOC:RELEASE[:WORKFLOW]
+#                         in a fresh clone of HEAD, test/install_lines.sh
+#                         runs DOC's install lines (for WORKFLOW) alone in
+#                         a minimal Debian RELEASE, and what they serve: it
+#                         fails
 #   packages[:NAME]       in a copy of BUILD's outputs, check.sh fails, with
 #                         SOURCE_DATE_EPOCH as packing exported it
 #                         ($record, $deb, $arch, $wrong_arch); NAME keeps
@@ -387,8 +389,10 @@ if [[ -n $plant_in$said_in ]]; then
     . "$here/test/faults/table.sh"
     set -u
 fi
-[[ -n $plant_in$said_in ]] || for kind in stage passes ctest packages rebuild tree publish manifests authenticode rebuild-signature; do
+places=0
+[[ -n $plant_in$said_in ]] || for kind in stage passes ctest lines packages rebuild tree publish manifests authenticode rebuild-signature; do
     any "$kind" || continue
+    places=$((places + 1))
     # The place, then its rows, with its variables set: in a subshell.
     (
         case $kind in
@@ -407,6 +411,12 @@ fi
         wait
     ) || echo "the rows of $kind: its place could not be made, as said above" >>"$failed"
 done
+# A pattern that no row matches, or a place that the loop above lacks,
+# would check nothing.
+if [[ -z $plant_in$said_in ]] && ((places == 0)); then
+    echo "$me: no row of table.sh is in a place that '$pattern' names, of those that this runner runs" >&2
+    exit 1
+fi
 if [[ -s $failed ]]; then
     echo "$me: these rows did not end as table.sh says:" >&2
     cat "$failed" >&2

@@ -349,3 +349,5 @@ row lines:README.md:12 "strace taken out of README's install line for the tests"
     sed -i 's/^apt-get install -y libgtest-dev strace /apt-get install -y libgtest-dev /' README.md
 row lines:README.md:13 "a Debian 13 install line that asks whether to go on" "README.md's line 'apt-get install gpgv' asks 'Do you want to continue?' in a minimal Debian 13, where no one answers: give -y" \
     sed -i 's/^apt-get install -y gpgv$/apt-get install gpgv/' README.md
+row lines:BUILDING.md:13:linux-riscv64 "qemu-user taken out of BUILDING's lines for riscv64, which its line for the tests' tools also installs" "qemu-riscv64, which is not installed" \
+    sed -i 's/^apt-get install -y g++-riscv64-linux-gnu qemu-user$/apt-get install -y g++-riscv64-linux-gnu/' BUILDING.md
