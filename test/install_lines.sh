@@ -162,9 +162,13 @@ readme() {
         fail "the README's check of a download on a minimal Debian $release did not pass: $log"
     fi
     echo "the README's check of a download passes on a minimal Debian $release"
-    lines README.md dev
+    # Its first lines alone (no stage is named -), which a reader who
+    # builds the release installs, and then the developer's too.
+    lines README.md -
     log=$(block README.md 'cmake --workflow --preset release' /root/tiered)
     [[ $(tail -n 1 <<<"$log") == 30.00 ]] || fail "README.md's release build, alone in a minimal Debian $release, did not print 30.00: $log"
+    lines README.md dev
+    block README.md 'cmake --workflow --preset release' /root/tiered >/dev/null
     tests_run README.md release
     any_linux
     block README.md 'cmake --workflow --preset dev' /root/tiered >/dev/null

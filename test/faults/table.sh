@@ -347,6 +347,8 @@ row rebuild-signature "a signed exe whose bytes without the signature are not th
     in_each_zip 'printf x | dd of="$(echo tiered-*/tiered.exe)" bs=1 seek=4096 conv=notrunc 2>/dev/null'
 row lines:README.md:12 "strace taken out of README's install line for the tests" "README.md's install lines, alone in a minimal Debian 12, leave tests of the release workflow unrun" \
     sed -i 's/^apt-get install -y libgtest-dev strace /apt-get install -y libgtest-dev /' README.md
+row lines:README.md:12 "qemu-user taken out of README's install line for a release build, which the release preset declares" "names none of qemu-user, which release declares" \
+    sed -i 's/^apt-get install -y cmake make g++ git jq dpkg-dev qemu-user$/apt-get install -y cmake make g++ git jq dpkg-dev/' README.md
 row lines:README.md:13 "a Debian 13 install line that asks whether to go on" "README.md's line 'apt-get install gpgv' asks 'Do you want to continue?' in a minimal Debian 13, where no one answers: give -y" \
     sed -i 's/^apt-get install -y gpgv$/apt-get install gpgv/' README.md
 row lines:BUILDING.md:13:linux-riscv64 "qemu-user taken out of BUILDING's lines for riscv64, which its line for the tests' tools also installs" "qemu-riscv64, which is not installed" \
