@@ -8,10 +8,11 @@
 # as the document gives them, and in CI each test that those did not run
 # fails.  The rooms:
 #
-#   README.md:12, README.md:13  its check of a download, then its lines for
-#       the dev workflow, its release workflow and what that prints, its
-#       install on any Linux, for one user, of the archive that that made,
-#       and its dev workflow
+#   README.md:12, README.md:13  its check of a download, then its first
+#       lines alone, its release workflow and what that prints; its lines
+#       for the dev workflow, the release workflow again, every test run;
+#       its install on any Linux, for one user, of the archive that that
+#       made, and its dev workflow
 #   BUILDING.md:12  the plain build's line, and the plain build from an
 #       export of the tree, without git, installed and run
 #   BUILDING.md:13  the workflows' line, then, each alone after it, the
