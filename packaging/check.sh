@@ -92,6 +92,9 @@ for file in "$record" "$headers"; do [ -f "$file" ] || die "no file $file"; done
 record=$(realpath "$record") headers=$(realpath "$headers")
 work=$(mktemp -d) || exit 1
 scratch "$work"
+# The tools' own temporary files (dpkg-deb --info makes a folder) go
+# with it, however check.sh ends.
+export TMPDIR="$work"
 cr=$(printf '\r')
 # windows_text SOURCE PACKED: what is wrong with PACKED as SOURCE made a
 # Windows text, if anything: a byte-order mark, then SOURCE's lines, each

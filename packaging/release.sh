@@ -279,7 +279,8 @@ if [ -n "$deb" ]; then
     (cd "$root" && find usr -type f | sort | tr '\n' '\0' | xargs -0 md5sum) >"$root/DEBIAN/md5sums"
     normalise "$root"
     packs="$packs tiered_${version}_$deb.deb"
-    dpkg-deb --root-owner-group -Zxz --threads-max=1 --build "$root" "$out/tiered_${version}_$deb.deb" >/dev/null
+    # Its temporary files in the stage, which goes however release.sh ends.
+    TMPDIR=$stage dpkg-deb --root-owner-group -Zxz --threads-max=1 --build "$root" "$out/tiered_${version}_$deb.deb" >/dev/null
 fi
 
 # 7. The source release: the files of the commit as git archive gives
