@@ -16,21 +16,18 @@
 #   BUILDING.md:12  the plain build's line, and the plain build from an
 #       export of the tree, without git, installed and run
 #   BUILDING.md:13  the workflows' line, then, each alone after it, the
-#       lines of the windows-ucrt section and that workflow whole, with
-#       the tests' tools; and of the linux-riscv64 section, that preset
-#       configured, its program built and run on its oldest CPU: the two
-#       workflows that Debian 12 cannot make, whose lines no stage runs
-#   BUILDING.md:13:WORKFLOW  that one alone; also, by hand, the sections
-#       of linux-arm64, linux-i386, linux-armhf (as linux-riscv64),
-#       windows and windows-win32 (configured, built, one case under Wine,
-#       and for windows the program as BUILDING.md runs it by hand)
+#       lines of each section: windows-ucrt's and that workflow whole,
+#       with the tests' tools; each Linux cross build's, that preset
+#       configured, its program built and run on its oldest CPU; and
+#       windows' and windows-win32's, configured, built, one case under
+#       Wine, and for windows the program as BUILDING.md runs it by hand
+#   BUILDING.md:13:WORKFLOW  that one alone
 #
 # Left to the stages, which run on this machine with every document's
-# lines installed together: the sections that CI's Debian 12 makes (on
-# two CPUs each room costs 15 to 20 s for a cross build, 35 s for
-# windows, 41 s for windows-win32), CONTRIBUTING.md's lines, which add
-# to the others (all of them, in a fresh Debian 13, take some 200 s), and
-# the README's lines for the dev workflow without the second one.
+# lines installed together: the sections on Debian 12, CONTRIBUTING.md's
+# lines, which add to the others (all of them, in a fresh Debian 13, take
+# some 200 s), and the README's lines for the dev workflow without the
+# second one.
 #
 #   bash test/install_lines.sh [--download=DIR --key=FINGERPRINT] [--keep=KEPT] [ROOM...]
 #
@@ -295,7 +292,7 @@ for spec in "${rooms[@]}"; do
     lower=$(base "$release")
     case $spec in
     BUILDING.md:13:*) sections "$workflow" ;;
-    BUILDING.md:13) sections windows-ucrt linux-riscv64 ;;
+    BUILDING.md:13) sections windows-ucrt linux-riscv64 linux-arm64 linux-i386 linux-armhf windows windows-win32 ;;
     README.md:12 | README.md:13 | BUILDING.md:12)
         open_room "${document%.md}-$release" "$lower"
         case $document in
