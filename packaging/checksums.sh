@@ -58,7 +58,7 @@ echo "$me: $dir/$list"
 for tool in gpg gpgv; do
     command -v $tool >/dev/null || die "signing needs $tool: install gpg gpgv"
 done
-signer_gpg --batch --local-user "$key" --armor --detach-sign <"$dir/$list" >"$work/list.asc" ||
+signer_sign "$key" <"$dir/$list" >"$work/list.asc" ||
     die "gpg could not sign with the key $key"
 mv "$work/list.asc" "$dir/$list.asc"
 # Checked as a user checks it: against that public key alone.

@@ -202,6 +202,19 @@ signer_gpg() {
         gpg "$@"
     fi
 }
+# signer_sign KEY: standard input's detached signature by KEY, armored,
+# on standard output.  With a terminal (GPG_TTY), gpg asks for the key's
+# passphrase there itself (loopback), where the agent has forgotten it:
+# sudo gives its command a terminal of its own, root's (use_pty, as
+# Debian sets it), which the maintainer's pinentry cannot open ("signing
+# failed: Permission denied").  Without one, it fails at once (--batch).
+signer_sign() {
+    if [ -n "${GPG_TTY-}" ]; then
+        signer_gpg --pinentry-mode loopback --local-user "$1" --armor --detach-sign
+    else
+        signer_gpg --batch --local-user "$1" --armor --detach-sign
+    fi
+}
 
 # The .deb's maintainer where TIERED_MAINTAINER is not set.
 # shellcheck disable=SC2034 # for the scripts that source this

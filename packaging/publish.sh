@@ -78,7 +78,7 @@ elif ! signer_gpg --batch --list-secret-keys "$key" >/dev/null 2>&1; then
     key=''
 # A key that cannot sign here (a passphrase without a terminal, a card
 # not inserted) stops it now, with gpg's reason, not after the build.
-elif ! why=$(echo "a test of the key" | signer_gpg --batch --local-user "$key" --armor --detach-sign 2>&1 >/dev/null); then
+elif ! why=$(echo "a test of the key" | signer_sign "$key" 2>&1 >/dev/null); then
     lack "the signature: gpg cannot sign with the key $key: $(echo "$why" | grep -v '^gpg: using ' | awk '!seen[$0]++' | paste -s -d' ' -)"
     key=''
 fi
