@@ -33,7 +33,8 @@
 #     lists every one of them;
 #   - Built-Using, in the record and the .deb, names exactly the sources
 #     of the packages whose libraries the link map says were loaded, and
-#     each package carries the copyright file of each of those packages;
+#     each package carries the copyright file of each of those whose code
+#     the link took in (not a shared library's, which stays in its file);
 #   - the record names the package of every header tiered was compiled
 #     from, and no package of an architecture that the build does not
 #     use; each copyright line of a header that grants "Permission to
@@ -254,11 +255,12 @@ done <"$work/loaded-packages" | tr ',' '\n' | sed -e 's/^ *//' -e '/^$/d' |
     sort -u | paste -s -d, - | sed 's/,/, /g' >"$work/built-using"
 built_using=$(cat "$work/built-using")
 [ "$(record_field "$record" X-Tiered-Built-Using)" = "$built_using" ] || fault "the record's X-Tiered-Built-Using is not: $built_using"
-# Each package's copyright file, named after the folder it is really in.
+# The copyright file of each package whose code the link took in, named
+# after the folder it is really in.
 while read -r package; do
     copyright=$(realpath "/usr/share/doc/${package%%:*}/copyright")
     echo "$(basename "$(dirname "$copyright")").copyright $copyright"
-done <"$work/loaded-packages" | sort -u >"$work/copyrights"
+done <"$work/taken-packages" | sort -u >"$work/copyrights"
 
 
 # The program is the one that the build linked last, and from tiered's
