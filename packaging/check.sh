@@ -466,7 +466,7 @@ for archive in "$out"/*.tar.gz "$out"/*.zip "$out"/*.deb; do
             echo "$named" | grep -qxF "$whole" || whole=''
             ;;
         */*) whole='' ;;
-        *) whole=$(awk -v name="$notice" '$1 == name { print $2; exit }' "$work/asked") ;;
+        *) whole=$(awk -v name="$notice" '$1 == name { sub(/^[^ ]+ /, ""); print; exit }' "$work/asked") ;;
         esac
         [ "$whole" != "$work/headers.notices" ] || headers_notices "$notices/$packed" >"$whole"
         if [ -z "$whole" ] || [ ! -f "$whole" ]; then
@@ -573,7 +573,7 @@ for deb in "$out"/*.deb; do
     at=0
     while IFS= read -r name; do
         at=$((at + 1))
-        whole=$(awk -v name="$name" '$1 == name { print $2; exit }' "$work/asked")
+        whole=$(awk -v name="$name" '$1 == name { sub(/^[^ ]+ /, ""); print; exit }' "$work/asked")
         [ -n "$whole" ] || continue
         if [ "$whole" = "$work/headers.notices" ]; then
             sed 1d "$work/parts/$at" >"$work/packed" && headers_notices "$work/packed" >"$whole"
